@@ -1,0 +1,208 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace pinkeys {
+
+class Clock;
+class RadioGroup;
+
+// The main window: the tool's only settings surface. Its controls are the data model of the settings;
+// each carries its name as objectName and is reachable as the public member of that name. Handlers of
+// other subsystems read the controls at the moment of their action. GUI thread only.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // uiIsChinese false builds the window with the English captions (and hides what that build hides).
+    TForm1(bool uiIsChinese, Clock& clock, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    bool uiIsChinese() const { return uiIsChinese_; }
+
+    // Appends one line to the event log: local date, time, ": ", text. The log keeps its newest
+    // MaxLogLines lines.
+    void LogMessage(const QString& text);
+    static constexpr int MaxLogLines = 100000;
+
+    // The English captions and the controls hidden in the English build.
+    void ApplyEnglishCaptions();
+
+    void Memo1DblClick();
+    void Label10DblClick();
+    void Label2DblClick();
+
+    // --- controls outside the tab set ---
+    QListWidget* DevListBox{};
+    QLabel* Label6{};
+    QLineEdit* edtDevid{};
+    QPushButton* btnReadDEVID{};
+    QPushButton* btnrestart{};
+    QPushButton* btnDFU{};
+    QLabel* Image1{};
+    QLabel* Label10{};
+    QComboBox* cbbPIN{};
+    QComboBox* cbbIntype{};
+    QComboBox* cbbkbdtype{};
+    QLabel* Label18{};
+    QLineEdit* edtIRcode{};
+    QPushButton* Button1{};
+    QPushButton* btnReadKeycode{};
+    QPushButton* btnSetdef{};
+    QPushButton* btnReboot{};
+    QTabWidget* PageControl1{};
+    QPlainTextEdit* Memo1{};
+
+    // --- pages of PageControl1, in index order 0..9 ---
+    QWidget* TabSheet1{};
+    QWidget* tsmk{};
+    QWidget* tsmouse{};
+    QWidget* tsabsmouse{};
+    QWidget* TabSheet3{};
+    QWidget* tsjoy{};
+    QWidget* tspc{};
+    QWidget* tsabout{};
+    QWidget* tsother{};
+    QWidget* tspi{};
+
+    // TabSheet1 "键盘"
+    QGroupBox* grpkey{};
+    QLabel* Label1{};
+    QLineEdit* edtInput{};
+    QLabel* Label7{};
+    QGroupBox* GroupBox1{};
+    QCheckBox* chkCtrl{};
+    QCheckBox* chkAlt{};
+    QCheckBox* chkShift{};
+    QCheckBox* chkWin{};
+    RadioGroup* RadioGroup1{};
+    RadioGroup* rgfn{};
+    QLabel* Label5{};
+    QLineEdit* edtHID{};
+
+    // tsmk "多媒体/消费电子"
+    RadioGroup* rgmm{};
+    QLineEdit* edtmmhid{};
+    QLabel* Label16{};
+    QLabel* Label17{};
+
+    // tsmouse "鼠标"
+    RadioGroup* rgmouse{};
+    QGroupBox* GroupBox3{};
+    QRadioButton* rbmovenone{};
+    QRadioButton* rbup{};
+    QRadioButton* rbdown{};
+    QRadioButton* rbleft{};
+    QRadioButton* rbright{};
+    QRadioButton* rbupwheel{};
+    QRadioButton* rbdownwheel{};
+    QLineEdit* edtup{};
+    QLineEdit* edtdown{};
+    QLineEdit* edtleft{};
+    QLineEdit* edtright{};
+    QLineEdit* edtupwheel{};
+    QLineEdit* edtdownwheel{};
+
+    // tsabsmouse "绝对坐标鼠标"
+    RadioGroup* rbabsmouse{};
+    QGroupBox* GroupBox4{};
+    QRadioButton* rbabsmovenone{};
+    QRadioButton* rbabsup{};
+    QRadioButton* rbabsdown{};
+    QRadioButton* rbabsleft{};
+    QRadioButton* rbabsright{};
+    QLineEdit* edtabsup{};
+    QLineEdit* edtabsdown{};
+    QLineEdit* edtabsleft{};
+    QLineEdit* edtabsright{};
+    QGroupBox* grpwheel{};
+    QRadioButton* rbabsnone{};
+    QRadioButton* rbAbsUpWheel{};
+    QRadioButton* rbAbsDownWheel{};
+    QLineEdit* edtAbsUpWheel{};
+    QLineEdit* edtAbsDownWheel{};
+    QGroupBox* grpabsmove{};
+    QCheckBox* chkabsmove{};
+    QLineEdit* edtabsx{};
+    QLineEdit* edtabsy{};
+    QPushButton* btnGetXY{};
+    QLabel* Label19{};
+    QLineEdit* edtScrW{};
+    QLabel* Label20{};
+    QLineEdit* edtScrH{};
+
+    // TabSheet3 "字符串（多键）"
+    QLineEdit* edtStr{};
+    QLabel* Label2{};
+    QLabel* Label14{};
+    QLabel* Label15{};
+    QLabel* Label24{};
+    QLineEdit* edtEnterDelay{};
+    QPushButton* btnSetEnterDelay{};
+
+    // tsjoy "游戏杆"
+    RadioGroup* rgJoykey{};
+    QLabel* Label21{};
+    QLabel* Label22{};
+    QLabel* Label23{};
+    QLineEdit* edtJoyX{};
+    QLineEdit* edtJoyY{};
+    QLineEdit* edtJoyZ{};
+    QPushButton* btnOpenCp{};
+    QPushButton* btnTouch{};
+
+    // tspc "电脑软件操作"
+    QLabel* Label8{};
+    QGroupBox* GroupBox2{};
+    QLabel* Label3{};
+    QComboBox* cbbOp{};
+    QLabel* Label4{};
+    QLineEdit* edtpara{};
+    QLabel* Label11{};
+    QLineEdit* edtDelay{};
+    QLabel* Label12{};
+    QPushButton* Button3{};
+    QListWidget* ListBox1{};
+    QPushButton* btnload{};
+    QPushButton* btnsavesc{};
+    QPushButton* btnClr{};
+    QPushButton* btndel{};
+    QPushButton* btnRun{};
+    QProgressBar* ProgressBar1{};
+
+    // tsabout "技术支持" (never shown)
+    QLabel* Label13{};
+    QPlainTextEdit* Memo2{};
+    QPushButton* Button2{};
+    QPushButton* Button4{};
+    QLineEdit* edtpin{};
+
+    // tsother "其他设置" (never shown)
+    QLineEdit* edtkeyinputdelay{};
+    QPushButton* btnsetinputdelay{};
+
+    // tspi "批量设置"
+    QLabel* Label25{};
+    QPushButton* btnpi{};
+
+signals:
+    // Every event log line as written, time stamp included (for --log-file).
+    void lineLogged(const QString& line);
+
+private:
+    bool uiIsChinese_;
+    Clock& clock_;
+};
+
+} // namespace pinkeys
