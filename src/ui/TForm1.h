@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -201,8 +204,26 @@ signals:
     void lineLogged(const QString& line);
 
 private:
+    void BuildTopRows();
+    void BuildPages();
+    void BuildKeyboardPage();
+    void BuildConsumerPage();
+    void BuildMousePage();
+    void BuildAbsMousePage();
+    void BuildStringPage();
+    void BuildJoystickPage();
+    void BuildPcPage();
+    void BuildAboutPage();
+    void BuildOtherPage();
+    void BuildBatchPage();
+    // The control is announced by the caption that the window shows beside it (a label becomes its
+    // buddy); the name follows the caption when ApplyEnglishCaptions changes it.
+    void NameAfter(QWidget* caption, QWidget* control);
+    void RefreshAccessibleNames();
+
     bool uiIsChinese_;
     Clock& clock_;
+    std::vector<std::pair<QWidget*, QWidget*>> captionedControls_;
 };
 
 } // namespace pinkeys

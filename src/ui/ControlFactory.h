@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace pinkeys {
+
+// Creators of the window's controls. Each control gets its control-tree name as objectName and the
+// given parent, which owns it. maxLength 0 keeps the platform's limit.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text = {}, int maxLength = 0);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption);
+QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& caption);
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption);
+// An editable combo box. index -1 leaves no item selected and shows editText instead.
+QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items, int index,
+                     const QString& editText = {});
+// Adds the widgets to the layout in order, then a stretch that takes the rest of the row.
+void AddRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets);
+
+} // namespace pinkeys

@@ -1,0 +1,171 @@
+#include "ui/TForm1.h"
+
+#include "platform/Clock.h"
+#include "ui/ControlFactory.h"
+#include "ui/EventHooks.h"
+#include "ui/LogLine.h"
+#include "ui/RadioGroup.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace pinkeys {
+
+TForm1::TForm1(bool uiIsChinese, Clock& clock, QWidget* parent)
+    : QWidget(parent), uiIsChinese_(uiIsChinese), clock_(clock) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("TRV530"));
+    resize(540, 610);
+
+    BuildTopRows();
+    BuildPages();
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setMaximumBlockCount(MaxLogLines);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setAccessibleName(QStringLiteral("事件日志"));
+    Memo1->setMinimumHeight(60);
+    static_cast<QVBoxLayout*>(layout())->addWidget(Memo1, 1);
+
+    OnDoubleClick(Memo1->viewport(), [this] { Memo1DblClick(); });
+    OnDoubleClick(Label10, [this] { Label10DblClick(); });
+    OnDoubleClick(Label2, [this] { Label2DblClick(); });
+
+    RefreshAccessibleNames();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildTopRows() {
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(6, 6, 6, 6);
+    form->setSpacing(4);
+
+    DevListBox = new QListWidget(this);
+    DevListBox->setObjectName(QStringLiteral("DevListBox"));
+    DevListBox->setAccessibleName(QStringLiteral("设备列表"));
+    DevListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DevListBox->setFixedHeight(DevListBox->fontMetrics().height() + 2 * DevListBox->frameWidth() + 6);
+    form->addWidget(DevListBox);
+
+    auto* deviceRow = new QHBoxLayout;
+    Label6 = MakeLabel(this, "Label6", QStringLiteral("设备ID："));
+    edtDevid = MakeEdit(this, "edtDevid");
+    btnReadDEVID = MakeButton(this, "btnReadDEVID", QStringLiteral("读取设备编号"));
+    btnrestart = MakeButton(this, "btnrestart", QStringLiteral("重启"));
+    btnDFU = MakeButton(this, "btnDFU", QStringLiteral("固件升级"));
+    btnDFU->hide();
+    Image1 = MakeLabel(this, "Image1", {});
+    Image1->setScaledContents(true);
+    Image1->hide();
+    NameAfter(Label6, edtDevid);
+    AddRow(deviceRow, {Label6, edtDevid, btnReadDEVID, btnrestart, btnDFU, Image1});
+    form->addLayout(deviceRow);
+
+    auto* pinRow = new QHBoxLayout;
+    Label10 = MakeLabel(this, "Label10", QStringLiteral("引脚"));
+    cbbPIN = MakeCombo(this, "cbbPIN",
+                       {QStringLiteral("1 P32"), QStringLiteral("2 P14"), QStringLiteral("3 P15"),
+                        QStringLiteral("4 P16"), QStringLiteral("5 P17"), QStringLiteral("6 P31"),
+                        QStringLiteral("7 P30"), QStringLiteral("8 P11"), QStringLiteral("9 P33"),
+                        QStringLiteral("10 P34")},
+                       2);
+    cbbPIN->setToolTip(QStringLiteral("按下按键软件会提示是第几路并自动选择"));
+    QPalette paleGreen = cbbPIN->palette();
+    paleGreen.setColor(QPalette::Base, QColor(0xC0, 0xDC, 0xC0));
+    cbbPIN->setPalette(paleGreen);
+    cbbIntype = MakeCombo(this, "cbbIntype",
+                          {QStringLiteral("低电平"), QStringLiteral("高电平"), QStringLiteral("上升沿"),
+                           QStringLiteral("下降沿"), QStringLiteral("上下边沿"), QStringLiteral("禁用")},
+                          3);
+    cbbIntype->setAccessibleName(QStringLiteral("触发电平"));
+    cbbIntype->setEnabled(false);
+    cbbIntype->hide();
+    cbbkbdtype =
+        MakeCombo(this, "cbbkbdtype",
+                  {QStringLiteral("低电平触发（支持连按）"), QStringLiteral("下降沿触发 （单次点动）"),
+                   QStringLiteral("上下边沿触发（开关型）")},
+                  -1, QStringLiteral("键盘模式"));
+    cbbkbdtype->setToolTip(
+        QStringLiteral("低电平触发，一直按着一直输入和电脑键盘类似 默认为此模式\n"
+                       "下降沿触发，一直按着只会触发一次键盘输入，脚踏开关等可以用此种模式\n"
+                       "边沿触发模式，按下和松开按键都会触发一次，接开关型可以用此种模式"));
+    cbbkbdtype->setAccessibleName(QStringLiteral("键盘模式"));
+    cbbkbdtype->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbbkbdtype->setMinimumContentsLength(9);
+    Label18 = MakeLabel(this, "Label18", QStringLiteral("红外码(按遥控器输入) "));
+    Label18->hide();
+    edtIRcode = MakeEdit(this, "edtIRcode");
+    edtIRcode->hide();
+    Button1 = MakeButton(this, "Button1", QStringLiteral("设置键值"));
+    QFont bold = Button1->font();
+    bold.setBold(true);
+    Button1->setFont(bold);
+    QPalette green = Button1->palette();
+    green.setColor(QPalette::ButtonText, QColor(0x00, 0x80, 0x00));
+    Button1->setPalette(green);
+    btnReadKeycode = MakeButton(this, "btnReadKeycode", QStringLiteral("读取键值"));
+    btnReadKeycode->hide();
+    btnSetdef = MakeButton(this, "btnSetdef", QStringLiteral("清空配置"));
+    btnSetdef->hide();
+    btnReboot = MakeButton(this, "btnReboot", QStringLiteral("重启"));
+    NameAfter(Label10, cbbPIN);
+    NameAfter(Label18, edtIRcode);
+    AddRow(pinRow, {Label10, cbbPIN, cbbIntype, cbbkbdtype, Label18, edtIRcode, Button1, btnReadKeycode,
+                    btnSetdef, btnReboot});
+    form->addLayout(pinRow);
+}
+
+void TForm1::LogMessage(const QString& text) {
+    const QString line = FormatLogLine(clock_.now(), text);
+    Memo1->appendPlainText(line);
+    QScrollBar* bar = Memo1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    emit lineLogged(line);
+}
+
+void TForm1::Memo1DblClick() {
+    Memo1->clear();
+}
+
+void TForm1::Label10DblClick() {
+    cbbIntype->setVisible(true);
+    cbbIntype->setEnabled(true);
+}
+
+void TForm1::Label2DblClick() {
+    edtStr->setMaxLength(18);
+}
+
+void TForm1::NameAfter(QWidget* caption, QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(caption))
+        label->setBuddy(control);
+    captionedControls_.emplace_back(caption, control);
+}
+
+void TForm1::RefreshAccessibleNames() {
+    for (const auto& [caption, control] : captionedControls_) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(caption))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(caption))
+            text = button->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(caption))
+            text = group->title();
+        control->setAccessibleName(text.trimmed());
+    }
+}
+
+} // namespace pinkeys

@@ -1,0 +1,458 @@
+// The pages of PageControl1 and their controls.
+#include "ui/TForm1.h"
+
+#include "ui/ControlFactory.h"
+#include "ui/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace pinkeys {
+namespace {
+
+// Offset edits of the pointer pages: three digits wide.
+constexpr int StepEditWidth = 48;
+
+RadioGroup* MakeRadioGroup(QWidget* parent, const char* name, const QString& caption,
+                           const QStringList& items, int columns) {
+    auto* group = new RadioGroup(caption, items, columns, parent);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setItemIndex(0);
+    return group;
+}
+
+QStringList Numbered(const QString& first, const QString& prefix, int count) {
+    QStringList items{first};
+    for (int i = 1; i <= count; ++i)
+        items << prefix + QString::number(i);
+    return items;
+}
+
+QLineEdit* MakeStepEdit(QWidget* parent, const char* name) {
+    QLineEdit* edit = MakeEdit(parent, name, QStringLiteral("10"), 3);
+    edit->setMaximumWidth(StepEditWidth);
+    return edit;
+}
+
+QVBoxLayout* PageLayout(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    return layout;
+}
+
+} // namespace
+
+void TForm1::BuildPages() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    const struct {
+        QWidget** page;
+        const char* name;
+        QString caption;
+    } pages[] = {
+        {&TabSheet1, "TabSheet1", QStringLiteral("键盘")},
+        {&tsmk, "tsmk", QStringLiteral("多媒体/消费电子")},
+        {&tsmouse, "tsmouse", QStringLiteral("鼠标")},
+        {&tsabsmouse, "tsabsmouse", QStringLiteral("绝对坐标鼠标")},
+        {&TabSheet3, "TabSheet3", QStringLiteral("字符串（多键）")},
+        {&tsjoy, "tsjoy", QStringLiteral("游戏杆")},
+        {&tspc, "tspc", QStringLiteral("电脑软件操作")},
+        {&tsabout, "tsabout", QStringLiteral("技术支持")},
+        {&tsother, "tsother", QStringLiteral("其他设置")},
+        {&tspi, "tspi", QStringLiteral("批量设置")},
+    };
+    for (const auto& entry : pages) {
+        *entry.page = new QWidget;
+        (*entry.page)->setObjectName(QString::fromLatin1(entry.name));
+        PageControl1->addTab(*entry.page, entry.caption);
+    }
+    BuildKeyboardPage();
+    BuildConsumerPage();
+    BuildMousePage();
+    BuildAbsMousePage();
+    BuildStringPage();
+    BuildJoystickPage();
+    BuildPcPage();
+    BuildAboutPage();
+    BuildOtherPage();
+    BuildBatchPage();
+    for (QWidget* hidden : {tsabsmouse, tsjoy, tsabout, tsother})
+        PageControl1->setTabVisible(PageControl1->indexOf(hidden), false);
+    PageControl1->setCurrentIndex(0);
+    layout()->addWidget(PageControl1);
+}
+
+void TForm1::BuildKeyboardPage() {
+    grpkey = MakeGroup(TabSheet1, "grpkey", QStringLiteral("按键设置（支持所有按键）"));
+    PageLayout(TabSheet1)->addWidget(grpkey);
+
+    Label1 = MakeLabel(grpkey, "Label1", QStringLiteral("数字/字母/符号"));
+    edtInput = MakeEdit(grpkey, "edtInput", {}, 1);
+    edtInput->setMaximumWidth(StepEditWidth);
+    Label7 = MakeLabel(grpkey, "Label7", QStringLiteral("+  "));
+    GroupBox1 = MakeGroup(grpkey, "GroupBox1", QStringLiteral("组合键"));
+    chkCtrl = MakeCheckBox(GroupBox1, "chkCtrl", QStringLiteral("Ctrl"));
+    chkAlt = MakeCheckBox(GroupBox1, "chkAlt", QStringLiteral("Alt"));
+    chkShift = MakeCheckBox(GroupBox1, "chkShift", QStringLiteral("Shift"));
+    chkWin = MakeCheckBox(GroupBox1, "chkWin", QStringLiteral("WIN"));
+    auto* modifiers = new QVBoxLayout(GroupBox1);
+    modifiers->setContentsMargins(6, 2, 6, 2);
+    modifiers->setSpacing(0);
+    AddRow(modifiers, {chkCtrl, chkAlt, chkShift, chkWin});
+
+    RadioGroup1 = MakeRadioGroup(
+        grpkey, "RadioGroup1", QStringLiteral("特殊按键"),
+        {QStringLiteral("无"), QStringLiteral("回车"), QStringLiteral("ESC"), QStringLiteral("Delete"),
+         QStringLiteral("Backspace"), QStringLiteral("Insert"), QStringLiteral("Home"), QStringLiteral("End"),
+         QStringLiteral("Prtsc"), QStringLiteral("Power"), QStringLiteral("空格"), QStringLiteral("Tab"),
+         QStringLiteral("上一页"), QStringLiteral("下一页"), QStringLiteral("左"), QStringLiteral("右"),
+         QStringLiteral("上"), QStringLiteral("下")},
+        5);
+    rgfn = MakeRadioGroup(grpkey, "rgfn", QStringLiteral("Fn"), Numbered(QStringLiteral("无"), "F", 24), 5);
+    Label5 = MakeLabel(grpkey, "Label5", QStringLiteral("按键HID码"));
+    edtHID = MakeEdit(grpkey, "edtHID");
+    edtHID->setToolTip(QStringLiteral("可手动输入HID码实现任意按键"));
+    NameAfter(Label1, edtInput);
+    NameAfter(Label5, edtHID);
+
+    auto* left = new QVBoxLayout;
+    AddRow(left, {Label1, edtInput, Label7, GroupBox1});
+    auto* hidRow = new QHBoxLayout;
+    AddRow(hidRow, {Label5, edtHID});
+    auto* right = new QVBoxLayout;
+    right->addWidget(RadioGroup1);
+    right->addWidget(rgfn);
+    right->addLayout(hidRow);
+    right->addStretch(1);
+    auto* columns = new QHBoxLayout(grpkey);
+    columns->setContentsMargins(6, 2, 6, 4);
+    columns->addLayout(left);
+    columns->addLayout(right, 1);
+}
+
+void TForm1::BuildConsumerPage() {
+    rgmm = MakeRadioGroup(tsmk, "rgmm", {},
+                          {QStringLiteral("静音"), QStringLiteral("音量减 "), QStringLiteral("音量加 "),
+                           QStringLiteral("下一首 "), QStringLiteral("上一首 "), QStringLiteral("停止 "),
+                           QStringLiteral("暂停/播放  "), QStringLiteral("快进"), QStringLiteral("快退"),
+                           QStringLiteral("sleep睡眠"), QStringLiteral("POWEROFF关机"),
+                           QStringLiteral("安卓HOME"), QStringLiteral("安卓MENU"), QStringLiteral("安卓BACK"),
+                           QStringLiteral("计算器"), QStringLiteral("自定义")},
+                          2);
+    edtmmhid = MakeEdit(tsmk, "edtmmhid");
+    Label16 = MakeLabel(tsmk, "Label16", QStringLiteral("自定义"));
+    Label17 = MakeLabel(tsmk, "Label17", QStringLiteral("Label17"));
+    // Both labels share one place; the caption label is opaque and lies on top, as the window shows it.
+    Label16->setAutoFillBackground(true);
+    Label16->setMinimumWidth(Label17->sizeHint().width());
+    NameAfter(Label16, edtmmhid);
+
+    auto* custom = new QGridLayout;
+    custom->addWidget(edtmmhid, 0, 0);
+    custom->addWidget(Label17, 0, 1);
+    custom->addWidget(Label16, 0, 1);
+    custom->setColumnStretch(2, 1);
+    custom->setRowStretch(1, 1);
+    Label16->raise();
+    auto* page = new QHBoxLayout(tsmk);
+    page->addWidget(rgmm);
+    page->addLayout(custom, 1);
+}
+
+void TForm1::BuildMousePage() {
+    rgmouse = MakeRadioGroup(
+        tsmouse, "rgmouse", QStringLiteral("按键"),
+        {QStringLiteral("无"), QStringLiteral("左键"), QStringLiteral("中键"), QStringLiteral("右键")}, 1);
+    GroupBox3 = MakeGroup(tsmouse, "GroupBox3", QStringLiteral("移动"));
+    rbmovenone = MakeRadio(GroupBox3, "rbmovenone", QStringLiteral("无"));
+    rbmovenone->setChecked(true);
+    rbup = MakeRadio(GroupBox3, "rbup", QStringLiteral("上移"));
+    rbdown = MakeRadio(GroupBox3, "rbdown", QStringLiteral("下移"));
+    rbleft = MakeRadio(GroupBox3, "rbleft", QStringLiteral("左移"));
+    rbright = MakeRadio(GroupBox3, "rbright", QStringLiteral("右移"));
+    rbupwheel = MakeRadio(GroupBox3, "rbupwheel", QStringLiteral("上滚"));
+    rbdownwheel = MakeRadio(GroupBox3, "rbdownwheel", QStringLiteral("下滚"));
+    edtup = MakeStepEdit(GroupBox3, "edtup");
+    edtdown = MakeStepEdit(GroupBox3, "edtdown");
+    edtleft = MakeStepEdit(GroupBox3, "edtleft");
+    edtright = MakeStepEdit(GroupBox3, "edtright");
+    edtupwheel = MakeStepEdit(GroupBox3, "edtupwheel");
+    edtdownwheel = MakeStepEdit(GroupBox3, "edtdownwheel");
+
+    auto* moves = new QGridLayout(GroupBox3);
+    moves->setVerticalSpacing(2);
+    moves->addWidget(rbmovenone, 0, 0);
+    const std::pair<QRadioButton*, QLineEdit*> steps[] = {
+        {rbup, edtup},       {rbdown, edtdown},       {rbleft, edtleft},
+        {rbright, edtright}, {rbupwheel, edtupwheel}, {rbdownwheel, edtdownwheel}};
+    int row = 1;
+    for (const auto& [radio, edit] : steps) {
+        moves->addWidget(radio, row, 0);
+        moves->addWidget(edit, row++, 1);
+        NameAfter(radio, edit);
+    }
+    moves->setRowStretch(row, 1);
+
+    auto* page = new QHBoxLayout(tsmouse);
+    page->addWidget(rgmouse, 0, Qt::AlignTop);
+    page->addWidget(GroupBox3, 0, Qt::AlignTop);
+    page->addStretch(1);
+}
+
+void TForm1::BuildAbsMousePage() {
+    rbabsmouse = MakeRadioGroup(tsabsmouse, "rbabsmouse", QStringLiteral("按键"),
+                                {QStringLiteral("无"), QStringLiteral("左键"), QStringLiteral("中键"),
+                                 QStringLiteral("右键"), QStringLiteral("X1"), QStringLiteral("X2")},
+                                1);
+    GroupBox4 = MakeGroup(tsabsmouse, "GroupBox4", QStringLiteral("相对移动"));
+    rbabsmovenone = MakeRadio(GroupBox4, "rbabsmovenone", QStringLiteral("无"));
+    rbabsmovenone->setChecked(true);
+    rbabsup = MakeRadio(GroupBox4, "rbabsup", QStringLiteral("上移"));
+    rbabsdown = MakeRadio(GroupBox4, "rbabsdown", QStringLiteral("下移"));
+    rbabsleft = MakeRadio(GroupBox4, "rbabsleft", QStringLiteral("左移"));
+    rbabsright = MakeRadio(GroupBox4, "rbabsright", QStringLiteral("右移"));
+    edtabsup = MakeStepEdit(GroupBox4, "edtabsup");
+    edtabsdown = MakeStepEdit(GroupBox4, "edtabsdown");
+    edtabsleft = MakeStepEdit(GroupBox4, "edtabsleft");
+    edtabsright = MakeStepEdit(GroupBox4, "edtabsright");
+    auto* moves = new QGridLayout(GroupBox4);
+    moves->setVerticalSpacing(2);
+    moves->addWidget(rbabsmovenone, 0, 0);
+    const std::pair<QRadioButton*, QLineEdit*> steps[] = {
+        {rbabsup, edtabsup}, {rbabsdown, edtabsdown}, {rbabsleft, edtabsleft}, {rbabsright, edtabsright}};
+    int row = 1;
+    for (const auto& [radio, edit] : steps) {
+        moves->addWidget(radio, row, 0);
+        moves->addWidget(edit, row++, 1);
+        NameAfter(radio, edit);
+    }
+
+    grpwheel = MakeGroup(tsabsmouse, "grpwheel", QStringLiteral("滚轮"));
+    rbabsnone = MakeRadio(grpwheel, "rbabsnone", QStringLiteral("无"));
+    rbabsnone->setChecked(true);
+    rbAbsUpWheel = MakeRadio(grpwheel, "rbAbsUpWheel", QStringLiteral("上滚"));
+    rbAbsDownWheel = MakeRadio(grpwheel, "rbAbsDownWheel", QStringLiteral("下滚"));
+    edtAbsUpWheel = MakeStepEdit(grpwheel, "edtAbsUpWheel");
+    edtAbsDownWheel = MakeStepEdit(grpwheel, "edtAbsDownWheel");
+    auto* wheel = new QGridLayout(grpwheel);
+    wheel->setVerticalSpacing(2);
+    wheel->addWidget(rbabsnone, 0, 0);
+    wheel->addWidget(rbAbsUpWheel, 1, 0);
+    wheel->addWidget(edtAbsUpWheel, 1, 1);
+    wheel->addWidget(rbAbsDownWheel, 2, 0);
+    wheel->addWidget(edtAbsDownWheel, 2, 1);
+    NameAfter(rbAbsUpWheel, edtAbsUpWheel);
+    NameAfter(rbAbsDownWheel, edtAbsDownWheel);
+
+    grpabsmove = MakeGroup(tsabsmouse, "grpabsmove", QStringLiteral("绝对坐标"));
+    chkabsmove = MakeCheckBox(grpabsmove, "chkabsmove", QStringLiteral("移动到"));
+    edtabsx = MakeEdit(grpabsmove, "edtabsx", QStringLiteral("0"));
+    edtabsx->setAccessibleName(QStringLiteral("绝对坐标 X"));
+    edtabsy = MakeEdit(grpabsmove, "edtabsy", QStringLiteral("0"));
+    edtabsy->setAccessibleName(QStringLiteral("绝对坐标 Y"));
+    btnGetXY = MakeButton(grpabsmove, "btnGetXY", QStringLiteral("点选"));
+    Label19 = MakeLabel(grpabsmove, "Label19", QStringLiteral("屏幕分辨率 "));
+    edtScrW = MakeEdit(grpabsmove, "edtScrW");
+    Label20 = MakeLabel(grpabsmove, "Label20", QStringLiteral("* "));
+    edtScrH = MakeEdit(grpabsmove, "edtScrH");
+    // "*" alone says nothing to a listener: the two size fields are named for what they hold.
+    Label19->setBuddy(edtScrW);
+    Label20->setBuddy(edtScrH);
+    edtScrW->setAccessibleName(QStringLiteral("屏幕宽度"));
+    edtScrH->setAccessibleName(QStringLiteral("屏幕高度"));
+    auto* absolute = new QGridLayout(grpabsmove);
+    absolute->setVerticalSpacing(2);
+    absolute->addWidget(chkabsmove, 0, 0);
+    absolute->addWidget(edtabsx, 0, 1);
+    absolute->addWidget(edtabsy, 0, 3);
+    absolute->addWidget(btnGetXY, 1, 0);
+    absolute->addWidget(Label19, 2, 0);
+    absolute->addWidget(edtScrW, 2, 1);
+    absolute->addWidget(Label20, 2, 2);
+    absolute->addWidget(edtScrH, 2, 3);
+
+    auto* page = new QGridLayout(tsabsmouse);
+    page->addWidget(rbabsmouse, 0, 0, Qt::AlignTop);
+    page->addWidget(GroupBox4, 0, 1, Qt::AlignTop);
+    page->addWidget(grpwheel, 0, 2, Qt::AlignTop);
+    page->addWidget(grpabsmove, 1, 0, 1, 3);
+    page->setRowStretch(2, 1);
+}
+
+void TForm1::BuildStringPage() {
+    edtStr = MakeEdit(TabSheet3, "edtStr", QStringLiteral("12@ab +;"), 8);
+    Label2 = MakeLabel(TabSheet3, "Label2", QStringLiteral("(多键 )"));
+    Label14 = MakeLabel(TabSheet3, "Label14", QStringLiteral(" \\n表示回车符 "));
+    Label15 = MakeLabel(TabSheet3, "Label15", QStringLiteral(" \\x表示十六进制HID码， 如F4写成\\x3D"));
+    Label24 = MakeLabel(TabSheet3, "Label24", QStringLiteral("回车前加延时(单位0.1秒)   "));
+    edtEnterDelay = MakeEdit(TabSheet3, "edtEnterDelay", QStringLiteral("10"));
+    edtEnterDelay->setMaximumWidth(StepEditWidth);
+    btnSetEnterDelay = MakeButton(TabSheet3, "btnSetEnterDelay", QStringLiteral("设置"));
+    NameAfter(Label2, edtStr);
+    NameAfter(Label24, edtEnterDelay);
+
+    QVBoxLayout* page = PageLayout(TabSheet3);
+    auto* strRow = new QHBoxLayout;
+    AddRow(strRow, {edtStr, Label2});
+    auto* delayRow = new QHBoxLayout;
+    AddRow(delayRow, {Label24, edtEnterDelay, btnSetEnterDelay});
+    page->addLayout(strRow);
+    page->addWidget(Label14);
+    page->addWidget(Label15);
+    page->addLayout(delayRow);
+    page->addStretch(1);
+}
+
+void TForm1::BuildJoystickPage() {
+    rgJoykey = MakeRadioGroup(tsjoy, "rgJoykey", QStringLiteral("按键"),
+                              Numbered(QStringLiteral("无"), QStringLiteral("按钮"), 16), 2);
+    Label21 = MakeLabel(tsjoy, "Label21", QStringLiteral("X"));
+    Label22 = MakeLabel(tsjoy, "Label22", QStringLiteral("Y"));
+    Label23 = MakeLabel(tsjoy, "Label23", QStringLiteral("Z"));
+    edtJoyX = MakeEdit(tsjoy, "edtJoyX", QStringLiteral("0"));
+    edtJoyY = MakeEdit(tsjoy, "edtJoyY", QStringLiteral("0"));
+    edtJoyZ = MakeEdit(tsjoy, "edtJoyZ", QStringLiteral("0"));
+    btnOpenCp = MakeButton(tsjoy, "btnOpenCp", QStringLiteral("打开控制面板游戏控制器测试  "));
+    btnTouch = MakeButton(tsjoy, "btnTouch", QStringLiteral("btnTouch"));
+    btnTouch->hide();
+
+    auto* axes = new QGridLayout;
+    const std::pair<QLabel*, QLineEdit*> rows[] = {
+        {Label21, edtJoyX}, {Label22, edtJoyY}, {Label23, edtJoyZ}};
+    int row = 0;
+    for (const auto& [label, edit] : rows) {
+        axes->addWidget(label, row, 0);
+        axes->addWidget(edit, row++, 1);
+        NameAfter(label, edit);
+    }
+    auto* side = new QVBoxLayout;
+    side->addLayout(axes);
+    AddRow(side, {btnOpenCp, btnTouch});
+    auto* page = new QHBoxLayout(tsjoy);
+    page->addWidget(rgJoykey);
+    page->addLayout(side, 1);
+}
+
+void TForm1::BuildPcPage() {
+    Label8 = MakeLabel(tspc, "Label8", QStringLiteral("此页功能使用的是软件模拟 需本软件运行配合"));
+    Label8->setAutoFillBackground(true);
+    QPalette lightBlue = Label8->palette();
+    lightBlue.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
+    Label8->setPalette(lightBlue);
+
+    GroupBox2 =
+        MakeGroup(tspc, "GroupBox2", QStringLiteral("添加操作 (*复杂操作建议自行写脚本或程序然后运行调用)"));
+    Label3 = MakeLabel(GroupBox2, "Label3", QStringLiteral("电脑操作"));
+    cbbOp = MakeCombo(GroupBox2, "cbbOp",
+                      {QStringLiteral("运行程序"), QStringLiteral("按下键盘"), QStringLiteral("鼠标点击坐标"),
+                       QStringLiteral("打开文件/网址"), QStringLiteral("无操作")},
+                      -1, QStringLiteral("鼠标点击坐标"));
+    Label4 = MakeLabel(GroupBox2, "Label4", QStringLiteral("参数"));
+    edtpara = MakeEdit(GroupBox2, "edtpara", QStringLiteral("0,0"));
+    Label11 = MakeLabel(GroupBox2, "Label11", QStringLiteral("延时 "));
+    edtDelay = MakeEdit(GroupBox2, "edtDelay", QStringLiteral("1000"));
+    Label12 = MakeLabel(GroupBox2, "Label12", QStringLiteral("毫秒"));
+    Button3 = MakeButton(GroupBox2, "Button3", QStringLiteral("添加"));
+    NameAfter(Label3, cbbOp);
+    NameAfter(Label4, edtpara);
+    NameAfter(Label11, edtDelay);
+    auto* add = new QGridLayout(GroupBox2);
+    add->setVerticalSpacing(2);
+    add->addWidget(Label3, 0, 0);
+    add->addWidget(cbbOp, 0, 1);
+    add->addWidget(Label4, 0, 2);
+    add->addWidget(edtpara, 0, 3, 1, 2);
+    add->addWidget(Label11, 1, 0);
+    add->addWidget(edtDelay, 1, 1);
+    add->addWidget(Label12, 1, 2);
+    add->addWidget(Button3, 1, 4);
+    add->setColumnStretch(3, 1);
+
+    ListBox1 = new QListWidget(tspc);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("操作列表"));
+    ListBox1->addItems({QStringLiteral("运行程序 |notepad|2000"), QStringLiteral("按下键盘 |a|100"),
+                        QStringLiteral("按下键盘 |[ENTER]|100"), QStringLiteral("鼠标点击坐标 |333,290|1"),
+                        QStringLiteral("打开文件/网址 |https://www.example.com|100")});
+    btnload = MakeButton(tspc, "btnload", QStringLiteral("文件加载"));
+    btnsavesc = MakeButton(tspc, "btnsavesc", QStringLiteral("另存文件"));
+    btnClr = MakeButton(tspc, "btnClr", QStringLiteral("清空所有"));
+    btndel = MakeButton(tspc, "btndel", QStringLiteral("删除操作"));
+    btnRun = MakeButton(tspc, "btnRun", QStringLiteral("演示执行"));
+    ProgressBar1 = new QProgressBar(tspc);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
+    AddRow(buttons, {btnload, btnsavesc, btnClr, btndel, btnRun});
+    auto* script = new QHBoxLayout;
+    script->addWidget(ListBox1, 1);
+    script->addLayout(buttons);
+    QVBoxLayout* page = PageLayout(tspc);
+    page->addWidget(Label8);
+    page->addWidget(GroupBox2);
+    page->addLayout(script, 1);
+    page->addWidget(ProgressBar1);
+}
+
+void TForm1::BuildAboutPage() {
+    Label13 = MakeLabel(tsabout, "Label13", QStringLiteral("键盘鼠标解决方案"));
+    Memo2 = new QPlainTextEdit(tsabout);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setAccessibleName(QStringLiteral("技术支持"));
+    Memo2->setPlainText(QStringLiteral("此设备内含鼠标键盘芯片，通过GPIO输入引脚触发模拟键盘按下"));
+    Button2 = MakeButton(tsabout, "Button2", QStringLiteral("boot"));
+    Button2->hide();
+    Button4 = MakeButton(tsabout, "Button4", QStringLiteral("LED"));
+    Button4->hide();
+    edtpin = MakeEdit(tsabout, "edtpin", QStringLiteral("7"));
+    edtpin->setAccessibleName(QStringLiteral("引脚"));
+    edtpin->hide();
+
+    QVBoxLayout* page = PageLayout(tsabout);
+    page->addWidget(Label13);
+    page->addWidget(Memo2, 1);
+    auto* row = new QHBoxLayout;
+    AddRow(row, {Button2, Button4, edtpin});
+    page->addLayout(row);
+}
+
+void TForm1::BuildOtherPage() {
+    edtkeyinputdelay = MakeEdit(tsother, "edtkeyinputdelay", QStringLiteral("0"));
+    edtkeyinputdelay->setMaximumWidth(StepEditWidth);
+    btnsetinputdelay = MakeButton(tsother, "btnsetinputdelay", QStringLiteral("设置N秒内不响应按键"));
+    NameAfter(btnsetinputdelay, edtkeyinputdelay);
+    QVBoxLayout* page = PageLayout(tsother);
+    auto* row = new QHBoxLayout;
+    AddRow(row, {edtkeyinputdelay, btnsetinputdelay});
+    page->addLayout(row);
+    page->addStretch(1);
+}
+
+void TForm1::BuildBatchPage() {
+    Label25 = MakeLabel(tspi, "Label25", QStringLiteral("请先单独设置每个引脚，然后再点批量设置"));
+    btnpi = MakeButton(tspi, "btnpi", QStringLiteral("批量设置"));
+    QVBoxLayout* page = PageLayout(tspi);
+    page->addWidget(Label25);
+    auto* row = new QHBoxLayout;
+    AddRow(row, {btnpi});
+    page->addLayout(row);
+    page->addStretch(1);
+}
+
+} // namespace pinkeys
