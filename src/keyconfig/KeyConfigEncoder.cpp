@@ -1,0 +1,70 @@
+#include "keyconfig/KeyConfigEncoder.h"
+
+#include "core/TextUtil.h"
+#include "keyconfig/TabEncoders.h"
+
+namespace pinkeys {
+
+std::uint8_t TriggerBitsOf(int triggerIndex) {
+    switch (triggerIndex) {
+    case 1:
+        return TriggerBits::FallingEdge;
+    case 2:
+        return TriggerBits::BothEdges;
+    default:
+        return TriggerBits::Level;
+    }
+}
+
+KeyConfigOutcome EncodeKeyConfig(const KeyConfigSettings& settings) {
+    KeyConfigOutcome outcome;
+    KeyConfigReport& report = outcome.report;
+    report = KeyConfigTemplate();
+    outcome.storeSlot = settings.pinIndex;
+
+    if (settings.pinSelectorVisible) {
+        if (settings.pinIndex < 0) {
+            outcome.message = QStringLiteral("请选择引脚");
+            return outcome;
+        }
+        report.pinCode = static_cast<std::uint8_t>(settings.pinIndex + 1);
+        report.entryKind = static_cast<std::uint8_t>((report.entryKind & ~TriggerBits::Mask) |
+                                                     TriggerBitsOf(settings.triggerIndex));
+    } else {
+        const QString code = TrimControl(settings.irCode);
+        if (code.isEmpty()) {
+            outcome.message = QStringLiteral("请先按红外遥控确定红外码");
+            return outcome;
+        }
+        const QString hex = QStringLiteral("0x") + code;
+        const std::optional<int> value = TryStrToInt(hex);
+        if (!value) {
+            outcome.error = ConversionError(hex);
+            return outcome;
+        }
+        report.pinCode = static_cast<std::uint8_t>(*value & 0xFF);
+    }
+
+    switch (settings.pageIndex) {
+    case KeyConfigPage::Keyboard:
+        EncodeKeyboardTab(settings, outcome);
+        break;
+    case KeyConfigPage::Multimedia:
+        EncodeMultimediaTab(settings, outcome);
+        break;
+    case KeyConfigPage::String:
+        EncodeStringTab(settings, outcome);
+        break;
+    case KeyConfigPage::Mouse:
+    case KeyConfigPage::AbsolutePointer:
+    case KeyConfigPage::Joystick:
+    case KeyConfigPage::PcOperation:
+        // Not configurable from this tool yet: stored like a page without a configuration of its own.
+    default:
+        outcome.store = true;
+        break;
+    }
+    return outcome;
+}
+
+} // namespace pinkeys
