@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/InstanceGuard.h"
+
+#include <QStringList>
+
+namespace pinkeys {
+
+// An instance guard for tests: acquire() answers acquireResult and records the names and titles asked for.
+class FakeInstanceGuard : public InstanceGuard {
+public:
+    bool acquire(const QString& name) override {
+        acquiredNames << name;
+        return acquireResult;
+    }
+    void activateWindowTitled(const QString& title) override { activatedTitles << title; }
+
+    bool acquireResult = true;
+    QStringList acquiredNames;
+    QStringList activatedTitles;
+};
+
+} // namespace pinkeys

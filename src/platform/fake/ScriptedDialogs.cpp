@@ -1,0 +1,37 @@
+#include "platform/fake/ScriptedDialogs.h"
+
+namespace pinkeys {
+
+void ScriptedDialogs::message(const QString& text, const QString& caption) {
+    record(Kind::Message, text, caption);
+}
+
+bool ScriptedDialogs::askYesNo(const QString& text, const QString& caption) {
+    record(Kind::YesNo, text, caption);
+    if (answers_.empty())
+        return defaultAnswer;
+    const bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+}
+
+void ScriptedDialogs::showError(const QString& text) {
+    record(Kind::Error, text, {});
+}
+
+std::vector<QString> ScriptedDialogs::texts(Kind kind) const {
+    std::vector<QString> result;
+    for (const Box& box : boxes_) {
+        if (box.kind == kind)
+            result.push_back(box.text);
+    }
+    return result;
+}
+
+void ScriptedDialogs::record(Kind kind, const QString& text, const QString& caption) {
+    boxes_.push_back({kind, text, caption});
+    if (onShow)
+        onShow(boxes_.back());
+}
+
+} // namespace pinkeys

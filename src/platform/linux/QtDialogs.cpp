@@ -1,0 +1,37 @@
+#include "platform/linux/QtDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace pinkeys {
+namespace {
+
+QString TitleOr(const QString& caption) {
+    return caption.isEmpty() ? QCoreApplication::applicationName() : caption;
+}
+
+int Show(QMessageBox::Icon icon, const QString& text, const QString& caption,
+         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, TitleOr(caption), text, buttons, QApplication::activeWindow());
+    box.setDefaultButton(defaultButton);
+    // Device and script texts end up here; they are shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
+} // namespace
+
+void QtDialogs::message(const QString& text, const QString& caption) {
+    Show(QMessageBox::NoIcon, text, caption, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
+    return Show(QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+}
+
+void QtDialogs::showError(const QString& text) {
+    Show(QMessageBox::Critical, text, {}, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+} // namespace pinkeys

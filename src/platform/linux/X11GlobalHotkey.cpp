@@ -1,0 +1,100 @@
+#include "platform/linux/X11GlobalHotkey.h"
+
+#include "platform/linux/X11ErrorTrap.h"
+
+#include <QSocketNotifier>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace pinkeys {
+namespace {
+
+// The modifier bit that Num_Lock sets in this server's keymap; 0 when it sets none.
+unsigned NumLockMask(Display* display) {
+    const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+    XModifierKeymap* map = XGetModifierMapping(display);
+    if (!map)
+        return 0;
+    unsigned mask = 0;
+    for (int modifier = 0; modifier < 8 && numLock != 0; ++modifier) {
+        for (int k = 0; k < map->max_keypermod; ++k) {
+            if (map->modifiermap[modifier * map->max_keypermod + k] == numLock)
+                mask = 1u << modifier;
+        }
+    }
+    XFreeModifiermap(map);
+    return mask;
+}
+
+} // namespace
+
+X11GlobalHotkey::X11GlobalHotkey(QObject* parent) : GlobalHotkey(parent) {}
+
+X11GlobalHotkey::~X11GlobalHotkey() {
+    unregisterF9();
+    delete notifier_;
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+bool X11GlobalHotkey::registerF9() {
+    if (registered_)
+        return true;
+    if (!display_) {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_)
+            return false;
+        notifier_ = new QSocketNotifier(ConnectionNumber(display_), QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &X11GlobalHotkey::readEvents);
+    }
+    keycode_ = XKeysymToKeycode(display_, XK_F9);
+    if (keycode_ == 0)
+        return false;
+    numLockMask_ = NumLockMask(display_);
+
+    X11ErrorTrap trap(display_);
+    grab(true);
+    if (trap.sync() != Success) {
+        // Another client holds F9 in at least one of the combinations.
+        grab(false);
+        trap.sync();
+        readEvents();
+        return false;
+    }
+    registered_ = true;
+    // The sync may have queued events without the socket becoming readable again.
+    readEvents();
+    return true;
+}
+
+void X11GlobalHotkey::unregisterF9() {
+    if (!registered_ || !display_)
+        return;
+    grab(false);
+    XFlush(display_);
+    registered_ = false;
+}
+
+void X11GlobalHotkey::grab(bool on) {
+    const Window root = DefaultRootWindow(display_);
+    const unsigned combos[] = {0, numLockMask_, LockMask, numLockMask_ | LockMask};
+    for (unsigned modifiers : combos) {
+        if (on)
+            XGrabKey(display_, static_cast<int>(keycode_), modifiers, root, False, GrabModeAsync,
+                     GrabModeAsync);
+        else
+            XUngrabKey(display_, static_cast<int>(keycode_), modifiers, root);
+    }
+}
+
+void X11GlobalHotkey::readEvents() {
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (registered_ && event.type == KeyPress && event.xkey.keycode == keycode_)
+            emit activated();
+    }
+}
+
+} // namespace pinkeys

@@ -1,0 +1,19 @@
+#include "TestX11GlobalHotkey.h"
+#include "TestX11WindowActivation.h"
+
+#include <QApplication>
+#include <QTest>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int failures = 0;
+    {
+        pinkeys::TestX11GlobalHotkey test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    {
+        pinkeys::TestX11WindowActivation test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}
