@@ -10,8 +10,8 @@ namespace pinkeys {
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)), grid_(new QGridLayout(this)) {
-    grid_->setContentsMargins(6, 2, 6, 2);
-    grid_->setHorizontalSpacing(6);
+    grid_->setContentsMargins(4, 2, 4, 2);
+    grid_->setHorizontalSpacing(2);
     grid_->setVerticalSpacing(0);
     const int cols = std::max(columns, 1);
     const int rows = std::max(1, static_cast<int>((items.size() + cols - 1) / cols));

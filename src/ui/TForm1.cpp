@@ -123,9 +123,12 @@ void TForm1::BuildTopRows() {
     btnReboot = MakeButton(this, "btnReboot", QStringLiteral("重启"));
     NameAfter(Label10, cbbPIN);
     NameAfter(Label18, edtIRcode);
-    AddRow(pinRow, {Label10, cbbPIN, cbbIntype, cbbkbdtype, Label18, edtIRcode, Button1, btnReadKeycode,
-                    btnSetdef, btnReboot});
+    AddRow(pinRow, {Label10, cbbPIN, cbbIntype, cbbkbdtype, Label18, edtIRcode, Button1});
     form->addLayout(pinRow);
+    // The maintenance buttons of product mode have a row of their own, which is empty otherwise.
+    auto* maintenanceRow = new QHBoxLayout;
+    AddRow(maintenanceRow, {btnReadKeycode, btnSetdef, btnReboot});
+    form->addLayout(maintenanceRow);
 }
 
 void TForm1::LogMessage(const QString& text) {

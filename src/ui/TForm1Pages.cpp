@@ -1,6 +1,7 @@
 // The pages of PageControl1 and their controls.
 #include "ui/TForm1.h"
 
+#include "ui/CompactTabStyle.h"
 #include "ui/ControlFactory.h"
 #include "ui/RadioGroup.h"
 
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -48,7 +50,7 @@ QLineEdit* MakeStepEdit(QWidget* parent, const char* name) {
 
 QVBoxLayout* PageLayout(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     return layout;
 }
@@ -58,6 +60,8 @@ QVBoxLayout* PageLayout(QWidget* page) {
 void TForm1::BuildPages() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* tabBar = PageControl1->findChild<QTabBar*>();
+    tabBar->setStyle(new CompactTabStyle(tabBar));
     const struct {
         QWidget** page;
         const char* name;
@@ -138,7 +142,8 @@ void TForm1::BuildKeyboardPage() {
     right->addLayout(hidRow);
     right->addStretch(1);
     auto* columns = new QHBoxLayout(grpkey);
-    columns->setContentsMargins(6, 2, 6, 4);
+    columns->setContentsMargins(4, 2, 4, 4);
+    columns->setSpacing(4);
     columns->addLayout(left);
     columns->addLayout(right, 1);
 }
@@ -168,7 +173,7 @@ void TForm1::BuildConsumerPage() {
     custom->setRowStretch(1, 1);
     Label16->raise();
     auto* page = new QHBoxLayout(tsmk);
-    page->addWidget(rgmm);
+    page->addWidget(rgmm, 0, Qt::AlignTop);
     page->addLayout(custom, 1);
 }
 
@@ -342,7 +347,7 @@ void TForm1::BuildJoystickPage() {
     side->addLayout(axes);
     AddRow(side, {btnOpenCp, btnTouch});
     auto* page = new QHBoxLayout(tsjoy);
-    page->addWidget(rgJoykey);
+    page->addWidget(rgJoykey, 0, Qt::AlignTop);
     page->addLayout(side, 1);
 }
 
