@@ -4,15 +4,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace pinkeys {
 
 class HidController;
 class HidDevice;
+class InputReportDispatcher;
 class TForm1;
 
 // Keeps DevListBox in step with the plugged-in devices, selects and binds the first one, asks it for its
-// identity, and writes output reports to the selected entry. GUI thread only.
+// identity, and writes output reports to the selected entry. GUI thread only. The form and the controller
+// must outlive the link; the link hands every device it reserved back to the controller when it ends.
 class DeviceLink : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +37,18 @@ public:
     bool HidCtlEnumerate(HidDevice& device, int index);
     void DevListBoxClick();
     void BindDataHandler();
+
+private:
+    HidDevice* selectedDevice() const;
+    void checkInAll();
+
+    TForm1& form_;
+    HidController& controller_;
+    std::unique_ptr<InputReportDispatcher> dispatcher_;
+    // One per DevListBox row, in row order: the reserved device, or null when the reservation failed.
+    std::vector<HidDevice*> entries_;
+    bool newDeviceFound_ = false;
+    bool accessDeniedLogged_ = false;
 };
 
 } // namespace pinkeys

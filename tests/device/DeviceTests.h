@@ -1,0 +1,6 @@
+#pragma once
+
+// Each runs one QtTest class of the device tests and returns its number of failures.
+int RunCommandTemplatesTests(int argc, char** argv);
+int RunInputReportDecoderTests(int argc, char** argv);
+int RunDeviceLinkTests(int argc, char** argv);
