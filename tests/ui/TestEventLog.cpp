@@ -1,0 +1,142 @@
+#include "UiTests.h"
+
+#include "TestClock.h"
+#include "ui/LogLine.h"
+#include "ui/TForm1.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+using pinkeys::FormatLogLine;
+using pinkeys::TestClock;
+using pinkeys::TForm1;
+
+namespace {
+
+QString ShortDate(QDate date) {
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+class TestEventLog : public QObject {
+    Q_OBJECT
+    TestClock clock_;
+    TForm1* form_{};
+
+    QStringList logLines() const {
+        const QString text = form_->Memo1->toPlainText();
+        return text.isEmpty() ? QStringList{} : text.split(u'\n');
+    }
+
+private slots:
+    void init() {
+        form_ = new TForm1(true, clock_);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
+    }
+    void cleanup() { delete form_; }
+
+    void lineFormat_data() {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("evening is 24-hour") << QDateTime(QDate(2022, 3, 5), QTime(21, 4, 5)) << "Product mode"
+                                            << "21:04:05";
+        QTest::newRow("midnight, padded") << QDateTime(QDate(2022, 12, 31), QTime(0, 0, 9)) << "2022-12-31"
+                                          << "00:00:09";
+        QTest::newRow("text kept as is")
+            << QDateTime(QDate(2023, 1, 2), QTime(9, 30, 0)) << " 按键第3路按下: x "
+            << "09:30:00";
+        QTest::newRow("empty text") << QDateTime(QDate(2023, 1, 2), QTime(9, 30, 0)) << ""
+                                    << "09:30:00";
+    }
+    void lineFormat() {
+        QFETCH(QDateTime, when);
+        QFETCH(QString, text);
+        QFETCH(QString, time);
+        const QString expected = ShortDate(when.date()) + u' ' + time + QStringLiteral(": ") + text;
+        QCOMPARE(FormatLogLine(when, text), expected);
+
+        clock_.time = when;
+        QSignalSpy logged(form_, &TForm1::lineLogged);
+        form_->LogMessage(text);
+        QCOMPARE(logLines().last(), expected);
+        QCOMPARE(logged.count(), 1);
+        QCOMPARE(logged.first().first().toString(), expected);
+    }
+
+    void dateComesBeforeTime() {
+        const QString line =
+            FormatLogLine(QDateTime(QDate(2022, 3, 5), QTime(21, 4, 5)), QStringLiteral("x"));
+        const qsizetype year = line.indexOf(QStringLiteral("22"));
+        const qsizetype time = line.indexOf(QStringLiteral("21:04:05: x"));
+        QVERIFY(year >= 0 && time > year);
+        QVERIFY(line.endsWith(QStringLiteral("21:04:05: x")));
+    }
+
+    void linesAppendInOrderAndScrollToTheEnd() {
+        for (int i = 0; i < 200; ++i)
+            form_->LogMessage(QString::number(i));
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 200);
+        QVERIFY(lines.first().endsWith(QStringLiteral(": 0")));
+        QVERIFY(lines.last().endsWith(QStringLiteral(": 199")));
+        QScrollBar* bar = form_->Memo1->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(0);
+        form_->LogMessage(QStringLiteral("newest"));
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void logIsBounded() {
+        QCOMPARE(form_->Memo1->maximumBlockCount(), TForm1::MaxLogLines);
+        QVERIFY(form_->Memo1->isReadOnly());
+    }
+
+    void doubleClickOnTheLogClearsIt() {
+        form_->LogMessage(QStringLiteral("one"));
+        form_->LogMessage(QStringLiteral("two"));
+        QTest::mouseDClick(form_->Memo1->viewport(), Qt::LeftButton);
+        QVERIFY(form_->Memo1->toPlainText().isEmpty());
+        form_->LogMessage(QStringLiteral("after"));
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().endsWith(QStringLiteral(": after")));
+    }
+
+    void doubleClickOnLabel10RevealsTheTriggerType() {
+        QVERIFY(!form_->cbbIntype->isVisible());
+        QTest::mouseDClick(form_->Label10, Qt::LeftButton);
+        QVERIFY(form_->cbbIntype->isVisible());
+        QVERIFY(form_->cbbIntype->isEnabled());
+    }
+
+    void doubleClickOnLabel2RaisesTheStringLimit() {
+        form_->PageControl1->setCurrentWidget(form_->TabSheet3);
+        QLineEdit* edit = form_->edtStr;
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("abcdefghi"));
+        QCOMPARE(edit->text(), QStringLiteral("abcdefgh"));
+
+        QTest::mouseDClick(form_->Label2, Qt::LeftButton);
+        QCOMPARE(edit->maxLength(), 18);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("abcdefghijklmnopqrs"));
+        QCOMPARE(edit->text(), QStringLiteral("abcdefghijklmnopqr"));
+    }
+};
+
+} // namespace
+
+int RunEventLogTests(int argc, char** argv) {
+    TestEventLog test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestEventLog.moc"
