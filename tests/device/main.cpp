@@ -7,5 +7,6 @@ int main(int argc, char** argv) {
     int failures = 0;
     failures += RunCommandTemplatesTests(argc, argv);
     failures += RunInputReportDecoderTests(argc, argv);
+    failures += RunDeviceLinkTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
