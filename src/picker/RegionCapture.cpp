@@ -1,0 +1,36 @@
+#include "picker/RegionCapture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace pinkeys {
+namespace {
+
+QString Failure(const QString& path, const QString& reason) {
+    return QStringLiteral("无法写入文件 \"%1\"：%2")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
+}
+
+} // namespace
+
+QString WriteBmpFile(const QImage& image, const QString& path) {
+    QSaveFile file(path);
+    // Where no new file can be made beside it (a read-only directory), an existing writable file is
+    // still replaced, as a plain write would.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return Failure(path, file.errorString());
+    // Without an alpha channel the image is written with the plain 40-byte information header.
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&file, "BMP")) {
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("BMP encoding failed");
+        file.cancelWriting();
+        return Failure(path, reason);
+    }
+    if (!file.commit())
+        return Failure(path, file.errorString());
+    return {};
+}
+
+} // namespace pinkeys
