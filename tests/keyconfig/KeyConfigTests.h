@@ -5,3 +5,4 @@ int RunKeyUsageTests(int argc, char** argv);
 int RunHexParseTests(int argc, char** argv);
 int RunEncoderTests(int argc, char** argv);
 int RunPinSlotsTests(int argc, char** argv);
+int RunControllerTests(int argc, char** argv);

@@ -1,0 +1,260 @@
+#include "KeyConfigTests.h"
+
+#include "core/IntConversion.h"
+#include "device/DeviceLink.h"
+#include "keyconfig/KeyConfigController.h"
+#include "keyconfig/PinSlots.h"
+#include "platform/AppPaths.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeHidController.h"
+#include "platform/fake/ScriptedDialogs.h"
+#include "ui/RadioGroup.h"
+#include "ui/TForm1.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace pinkeys;
+
+namespace {
+
+// The real main window and device link over one simulated device, with the key configuration handlers;
+// the event log as texts without time stamps.
+struct Rig {
+    Rig() : form(true, clock), link(form, controller), keyConfig(form, link, pinSlots, dialogs, clock) {
+        QObject::connect(&form, &TForm1::lineLogged, [this](const QString& line) {
+            log << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
+        });
+        device = controller.plug();
+        settle();
+        device->clearWrittenReports();
+        log.clear();
+    }
+    // Runs the queued device changes and report deliveries.
+    static void settle() {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
+    // The reports the device received, without the report-ID byte.
+    QList<QByteArray> written() const {
+        QList<QByteArray> reports;
+        for (const QByteArray& report : device->writtenReports())
+            reports << report.mid(1);
+        return reports;
+    }
+    void clickItem(RadioGroup* group, int index) {
+        group->findChild<QRadioButton*>(group->objectName() + QStringLiteral("_item%1").arg(index))->click();
+    }
+
+    FakeClock clock;
+    TForm1 form;
+    FakeHidController controller;
+    DeviceLink link;
+    PinSlots pinSlots;
+    ScriptedDialogs dialogs;
+    KeyConfigController keyConfig;
+    FakeHidDevice* device = nullptr;
+    QStringList log;
+};
+
+QByteArray Report(const char* prefix) {
+    QByteArray bytes = QByteArray::fromHex(prefix);
+    return bytes + QByteArray(64 - bytes.size(), '\0');
+}
+
+} // namespace
+
+class TestKeyConfigController : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void clickPutsTheReportOnTheDevice();
+    void messageStopsTheClick_data();
+    void messageStopsTheClick();
+    void conversionErrorKeepsEarlierLines();
+    void keySourcesExcludeEachOther();
+    void batchSendsStoredSlotsWithPauses();
+    void emptyBatchEndsAtOnce();
+
+private:
+    std::unique_ptr<QTemporaryDir> appDir_;
+};
+
+void TestKeyConfigController::init() {
+    appDir_ = std::make_unique<QTemporaryDir>();
+    SetAppDirOverride(appDir_->path());
+}
+
+void TestKeyConfigController::clickPutsTheReportOnTheDevice() {
+    Rig rig;
+    rig.form.cbbkbdtype->setCurrentIndex(1);
+    QTest::keyClicks(rig.form.edtInput, QStringLiteral("A"));
+    QTest::mouseClick(rig.form.Button1, Qt::LeftButton);
+
+    const QByteArray expected = Report("10 03 60 08 02 00 04");
+    QCOMPARE(rig.written(), QList<QByteArray>{expected});
+    QCOMPARE(rig.form.edtHID->text(), QStringLiteral("02 00 04 00 00 00 00 00 "));
+    QCOMPARE(rig.log, QStringList{QStringLiteral("设置按键值...")});
+    QCOMPARE(rig.pinSlots[2].length, 64);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(rig.pinSlots[2].report.data()), 64), expected);
+
+    Rig::settle();
+    QCOMPARE(rig.log, (QStringList{QStringLiteral("设置按键值..."), QStringLiteral("设置成功")}));
+    const FirmwareModel::Command* stored = rig.device->model().storedConfiguration(3);
+    QVERIFY(stored != nullptr);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(stored->data()), 64), expected);
+}
+
+void TestKeyConfigController::messageStopsTheClick_data() {
+    QTest::addColumn<bool>("infrared");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no pin selected") << false << QStringLiteral("请选择引脚");
+    QTest::newRow("no infrared code") << true << QStringLiteral("请先按红外遥控确定红外码");
+}
+
+void TestKeyConfigController::messageStopsTheClick() {
+    QFETCH(bool, infrared);
+    QFETCH(QString, message);
+    Rig rig;
+    if (infrared) {
+        rig.form.cbbPIN->hide();
+        rig.form.edtIRcode->show();
+    } else {
+        rig.form.cbbPIN->setCurrentIndex(-1);
+    }
+    rig.form.edtInput->setText(QStringLiteral("a"));
+    rig.keyConfig.Button1Click();
+
+    QCOMPARE(rig.dialogs.texts(ScriptedDialogs::Kind::Message), std::vector<QString>{message});
+    QVERIFY(rig.written().isEmpty());
+    QVERIFY(rig.log.isEmpty());
+    QCOMPARE(rig.form.edtHID->text(), QString());
+    for (const PinSlot& slot : rig.pinSlots.table())
+        QVERIFY(!slot.filled());
+}
+
+void TestKeyConfigController::conversionErrorKeepsEarlierLines() {
+    Rig rig;
+    rig.form.PageControl1->setCurrentWidget(rig.form.TabSheet3);
+    rig.form.edtStr->setText(QStringLiteral("ab\\x"));
+    try {
+        rig.keyConfig.Button1Click();
+        QFAIL("no conversion error");
+    } catch (const ConversionError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("'0x' is not a valid integer value."));
+    }
+    QCOMPARE(rig.log, (QStringList{QStringLiteral("字符:a"), QStringLiteral("字符:b")}));
+    QVERIFY(rig.written().isEmpty());
+    QVERIFY(!rig.pinSlots[2].filled());
+}
+
+void TestKeyConfigController::keySourcesExcludeEachOther() {
+    Rig rig;
+    TForm1& form = rig.form;
+    const auto setAll = [&] {
+        form.edtInput->setText(QStringLiteral("a"));
+        form.RadioGroup1->setItemIndex(3);
+        form.rgfn->setItemIndex(5);
+        form.rgmouse->setItemIndex(2);
+    };
+    const auto state = [&] {
+        return QStringList{form.edtInput->text(), QString::number(form.RadioGroup1->itemIndex()),
+                           QString::number(form.rgfn->itemIndex()),
+                           QString::number(form.rgmouse->itemIndex())};
+    };
+
+    setAll();
+    rig.clickItem(form.RadioGroup1, 4);
+    QCOMPARE(state(), (QStringList{"", "4", "0", "0"}));
+    setAll();
+    rig.clickItem(form.RadioGroup1, 0);
+    QCOMPARE(state(), (QStringList{"a", "0", "5", "2"}));
+
+    setAll();
+    rig.clickItem(form.rgfn, 7);
+    QCOMPARE(state(), (QStringList{"", "0", "7", "0"}));
+    setAll();
+    rig.clickItem(form.rgfn, 0);
+    QCOMPARE(state(), (QStringList{"a", "3", "0", "2"}));
+
+    setAll();
+    form.edtInput->clear();
+    QTest::keyClick(form.edtInput, Qt::Key_Left);
+    QCOMPARE(state(), (QStringList{"", "3", "5", "2"}));
+    QTest::keyClicks(form.edtInput, QStringLiteral("b"));
+    QCOMPARE(state(), (QStringList{"b", "0", "0", "2"}));
+}
+
+void TestKeyConfigController::batchSendsStoredSlotsWithPauses() {
+    Rig rig;
+    TForm1& form = rig.form;
+    form.cbbPIN->setCurrentIndex(2);
+    form.edtInput->setText(QStringLiteral("a"));
+    rig.keyConfig.Button1Click();
+    form.edtInput->setText(QStringLiteral("b"));
+    rig.keyConfig.Button1Click();
+    form.PageControl1->setCurrentWidget(form.tspi);
+    form.cbbPIN->setCurrentIndex(4);
+    rig.keyConfig.Button1Click();
+    rig.device->clearWrittenReports();
+    rig.log.clear();
+
+    const QByteArray pin3 = Report("10 03 00 08 00 00 05");
+    const QByteArray pin5 = Report("10 05 00 08 00 00 40");
+    QTest::mouseClick(form.btnpi, Qt::LeftButton);
+    QVERIFY(rig.keyConfig.batchRunning());
+    QVERIFY(!form.btnpi->isEnabled());
+    QCOMPARE(rig.written(), QList<QByteArray>{pin3});
+    QCOMPARE(rig.log, QStringList{QStringLiteral("批量设置引脚3...")});
+
+    // A change of the slots and a second start while the batch runs change nothing.
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    form.edtInput->setText(QStringLiteral("c"));
+    rig.keyConfig.Button1Click();
+    rig.device->clearWrittenReports();
+    rig.log.clear();
+    rig.keyConfig.btnpiClick();
+    rig.clock.advance(PinBatch::PauseMs - 1);
+    QVERIFY(rig.written().isEmpty());
+
+    rig.clock.advance(1);
+    QCOMPARE(rig.written(), QList<QByteArray>{pin5});
+    QCOMPARE(rig.log, QStringList{QStringLiteral("批量设置引脚5...")});
+    QVERIFY(rig.keyConfig.batchRunning());
+
+    rig.clock.advance(PinBatch::PauseMs);
+    QVERIFY(!rig.keyConfig.batchRunning());
+    QVERIFY(form.btnpi->isEnabled());
+    QCOMPARE(rig.written().size(), 1);
+
+    // The next batch sends the slots as they are now.
+    rig.device->clearWrittenReports();
+    rig.keyConfig.btnpiClick();
+    rig.clock.advance(2 * PinBatch::PauseMs);
+    QCOMPARE(rig.written(), (QList<QByteArray>{pin3, Report("10 05 00 08 00 00 06")}));
+}
+
+void TestKeyConfigController::emptyBatchEndsAtOnce() {
+    Rig rig;
+    rig.keyConfig.btnpiClick();
+    QVERIFY(!rig.keyConfig.batchRunning());
+    QVERIFY(rig.form.btnpi->isEnabled());
+    QVERIFY(rig.written().isEmpty());
+    QVERIFY(rig.log.isEmpty());
+    QCOMPARE(rig.clock.pendingCallbacks(), 0);
+}
+
+int RunControllerTests(int argc, char** argv) {
+    TestKeyConfigController test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestKeyConfigController.moc"
