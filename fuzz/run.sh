@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds one libFuzzer target with clang and runs it for a while.
+#   fuzz/run.sh <target> [seconds] [extra libFuzzer options...]
+# <target> is a folder under fuzz/ (descriptor, inputreport, ...); its executable is fuzz_<target>.
+# Seeds come from fuzz/<target>/seeds when that folder exists; the growing corpus and any crash files
+# stay in the build directory (PINKEYS_FUZZ_BUILD_DIR, default build-fuzz).
+set -euo pipefail
+
+if [[ $# -lt 1 ]]; then
+    echo "usage: $0 <target> [seconds] [libFuzzer options...]" >&2
+    exit 2
+fi
+target=$1
+seconds=${2:-60}
+shift $(($# < 2 ? $# : 2))
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [[ ! -f "$root/fuzz/$target/CMakeLists.txt" ]]; then
+    echo "$0: no fuzz target '$target' (expected fuzz/$target/CMakeLists.txt)" >&2
+    exit 2
+fi
+build=${PINKEYS_FUZZ_BUILD_DIR:-$root/build-fuzz}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DPINKEYS_BUILD_FUZZ=ON -DPINKEYS_BUILD_TESTS=OFF -DPINKEYS_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target "fuzz_$target" -j2
+
+exe=$(find "$build" -type f -name "fuzz_$target" -perm -u+x -print -quit)
+corpus="$build/corpus/$target"
+artifacts="$build/artifacts/$target/"
+mkdir -p "$corpus" "$artifacts"
+inputs=("$corpus")
+if [[ -d "$root/fuzz/$target/seeds" ]]; then
+    inputs+=("$root/fuzz/$target/seeds")
+fi
+exec "$exe" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts" "$@" "${inputs[@]}"
