@@ -1,0 +1,149 @@
+#include "devsim/DevsimServer.h"
+
+#include "platform/linux/DevsimFrameDecoder.h"
+#include "platform/linux/DevsimSocketFolder.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <algorithm>
+
+namespace pinkeys {
+
+namespace {
+constexpr qint64 kChunkBytes = 4096;
+// Beyond this backlog to one tool new reports for it are dropped.
+constexpr qint64 kMaxBacklogBytes = 256 * 1024;
+} // namespace
+
+struct DevsimServer::Peer {
+    QLocalSocket* socket;
+    DevsimFrameDecoder decoder;
+};
+
+DevsimServer::DevsimServer(const FirmwareSettings& settings, QObject* parent)
+    : QObject(parent), m_model(settings), m_socketName(QString::number(QCoreApplication::applicationPid())),
+      m_server(new QLocalServer(this)) {
+    m_hello.serialNumber = settings.serial;
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setMaxPendingConnections(kMaxPeers);
+    connect(m_server, &QLocalServer::newConnection, this, &DevsimServer::onNewConnection);
+}
+
+DevsimServer::~DevsimServer() {
+    unplug();
+}
+
+QString DevsimServer::socketPath() const {
+    return devsimSocketFolder() + QLatin1Char('/') + m_socketName;
+}
+
+bool DevsimServer::isPlugged() const {
+    return m_server->isListening();
+}
+
+bool DevsimServer::plug(QString* error) {
+    if (isPlugged())
+        return true;
+    if (!prepareDevsimSocketFolder(error))
+        return false;
+    const QString path = socketPath();
+    // A socket left by an earlier process under the same name.
+    QLocalServer::removeServer(path);
+    if (!m_server->listen(path)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, m_server->errorString());
+        return false;
+    }
+    return true;
+}
+
+void DevsimServer::unplug() {
+    m_server->close();
+    while (!m_peers.empty())
+        dropPeer(m_peers.back()->socket);
+}
+
+DevsimServer::Peer* DevsimServer::findPeer(QLocalSocket* socket) {
+    const auto it =
+        std::find_if(m_peers.begin(), m_peers.end(), [socket](Peer* p) { return p->socket == socket; });
+    return it == m_peers.end() ? nullptr : *it;
+}
+
+void DevsimServer::onNewConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (peerCount() >= kMaxPeers || !devsimPeerIsSameUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_peers.push_back(new Peer{socket, {}});
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readPeer(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { dropPeer(socket); });
+        socket->write(encodeDevsimFrame(DevsimFrameType::Hello, encodeDevsimHello(m_hello)));
+        socket->flush();
+        emit peerConnected();
+    }
+}
+
+void DevsimServer::readPeer(QLocalSocket* socket) {
+    for (;;) {
+        Peer* peer = findPeer(socket);
+        if (!peer)
+            return;
+        DevsimFrame frame;
+        const auto result = peer->decoder.next(frame);
+        if (result == DevsimFrameDecoder::Result::NeedMore) {
+            const QByteArray chunk = socket->read(kChunkBytes);
+            if (chunk.isEmpty())
+                return;
+            peer->decoder.feed(chunk);
+            continue;
+        }
+        if (result == DevsimFrameDecoder::Result::Malformed || frame.type != DevsimFrameType::OutputReport) {
+            dropPeer(socket);
+            return;
+        }
+        QByteArray command = frame.payload.mid(1, FirmwareModel::kReportBytes);
+        command.append(QByteArray(FirmwareModel::kReportBytes - command.size(), '\0'));
+        emit outputReportReceived(command);
+        send(m_model.handleOutputReport(reinterpret_cast<const std::uint8_t*>(command.constData()),
+                                        FirmwareModel::kReportBytes));
+    }
+}
+
+void DevsimServer::dropPeer(QLocalSocket* socket) {
+    const auto it =
+        std::find_if(m_peers.begin(), m_peers.end(), [socket](Peer* p) { return p->socket == socket; });
+    if (it == m_peers.end())
+        return;
+    Peer* peer = *it;
+    m_peers.erase(it);
+    socket->disconnect(this);
+    socket->abort();
+    // Deferred: this may run inside one of the socket's own signals.
+    socket->deleteLater();
+    delete peer;
+    emit peerDisconnected();
+}
+
+void DevsimServer::send(const std::vector<QByteArray>& reports) {
+    // Sockets, not peers: a write may end a connection and free its peer.
+    std::vector<QLocalSocket*> sockets;
+    for (Peer* peer : m_peers)
+        sockets.push_back(peer->socket);
+    for (const QByteArray& report : reports) {
+        const QByteArray frame = encodeDevsimFrame(DevsimFrameType::InputReport, report);
+        if (frame.isEmpty())
+            continue;
+        for (QLocalSocket* socket : sockets) {
+            if (findPeer(socket) && socket->bytesToWrite() < kMaxBacklogBytes) {
+                socket->write(frame);
+                socket->flush();
+            }
+        }
+    }
+}
+
+} // namespace pinkeys

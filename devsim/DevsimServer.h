@@ -1,0 +1,64 @@
+#pragma once
+
+#include "devsim/FirmwareModel.h"
+#include "platform/linux/DevsimProtocol.h"
+
+#include <QObject>
+
+#include <vector>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace pinkeys {
+
+// Publishes one simulated device on a local socket in the simulator socket folder, for the tools of
+// this user that connect to it. Each output report a tool writes goes to the firmware model; the
+// model's answers, and the events sent with send(), go to every connected tool. GUI thread only.
+class DevsimServer : public QObject {
+    Q_OBJECT
+public:
+    // At most this many tools at once; more are turned away.
+    static constexpr int kMaxPeers = 8;
+
+    explicit DevsimServer(const FirmwareSettings& settings, QObject* parent = nullptr);
+    ~DevsimServer() override;
+
+    // The socket's file name in the folder; the process ID unless set before plug().
+    void setSocketName(const QString& name) { m_socketName = name; }
+    QString socketPath() const;
+    const DevsimHello& hello() const { return m_hello; }
+
+    // Publishes the device (plugs it in). False, with a reason, when the socket cannot be made.
+    bool plug(QString* error = nullptr);
+    // Ends every connection and removes the socket: the tools see the device go.
+    void unplug();
+    bool isPlugged() const;
+    int peerCount() const { return static_cast<int>(m_peers.size()); }
+
+    FirmwareModel& model() { return m_model; }
+    // Sends input reports (report-ID byte first) to every connected tool. A tool that does not read
+    // misses reports once a backlog has built up, as with a device whose reader stalls.
+    void send(const std::vector<QByteArray>& reports);
+
+signals:
+    // The 64 command bytes of an output report a tool wrote (report-ID byte left out, zero padded).
+    void outputReportReceived(const QByteArray& command);
+    void peerConnected();
+    void peerDisconnected();
+
+private:
+    struct Peer;
+    void onNewConnection();
+    void readPeer(QLocalSocket* socket);
+    void dropPeer(QLocalSocket* socket);
+    Peer* findPeer(QLocalSocket* socket);
+
+    FirmwareModel m_model;
+    DevsimHello m_hello;
+    QString m_socketName;
+    QLocalServer* m_server;
+    std::vector<Peer*> m_peers;
+};
+
+} // namespace pinkeys

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/HidController.h"
+#include "platform/linux/DevsimFrameDecoder.h"
+
+#include <QObject>
+
+class QLocalSocket;
+
+namespace pinkeys {
+
+// One connection to a pinkeys-devsim socket, listed as a HID device once the simulator's hello has
+// arrived. GUI thread only; owned by DevsimHidController.
+class DevsimHidDevice : public QObject, public HidDevice {
+    Q_OBJECT
+public:
+    DevsimHidDevice(const QString& socketPath, QObject* parent);
+    ~DevsimHidDevice() override;
+
+    // Connects; listed() or gone() follow.
+    void start();
+    const QString& socketPath() const { return m_path; }
+    bool isListed() const { return m_state == State::Listed; }
+    bool isGone() const { return m_state == State::Gone; }
+    bool isReserved() const { return m_reserved; }
+    void setReserved(bool reserved);
+
+    std::uint16_t vendorId() const override { return m_hello.vendorId; }
+    std::uint16_t productId() const override { return m_hello.productId; }
+    QString serialNumber() const override { return m_hello.serialNumber; }
+    int inputReportLength() const override { return m_hello.inputReportLength; }
+    int outputReportLength() const override { return m_hello.outputReportLength; }
+    // A connected simulator can always be read and written.
+    bool readWriteAccess() const override { return true; }
+    void setDataHandler(DataHandler handler) override;
+    int write(const std::uint8_t* buffer, int count) override;
+
+signals:
+    // The hello arrived: the device is plugged in.
+    void listed();
+    // The connection ended or failed; wasListed tells whether the device had been listed.
+    void gone(bool wasListed);
+
+private:
+    enum class State { Connecting, Listed, Gone };
+    void onConnected();
+    void pump();
+    // False when the connection must end.
+    bool handleFrame(const DevsimFrame& frame);
+    void deliver(const QByteArray& report);
+    void end();
+
+    QString m_path;
+    QLocalSocket* m_socket;
+    DevsimFrameDecoder m_decoder;
+    DevsimHello m_hello;
+    DataHandler m_handler;
+    State m_state = State::Connecting;
+    bool m_reserved = false;
+    bool m_pumping = false;
+};
+
+} // namespace pinkeys
