@@ -90,7 +90,7 @@ void TForm1::BuildTopRows() {
                           {QStringLiteral("低电平"), QStringLiteral("高电平"), QStringLiteral("上升沿"),
                            QStringLiteral("下降沿"), QStringLiteral("上下边沿"), QStringLiteral("禁用")},
                           3);
-    cbbIntype->setAccessibleName(QStringLiteral("触发电平"));
+    cbbIntype->setAccessibleName(QStringLiteral("触发方式"));
     cbbIntype->setEnabled(false);
     cbbIntype->hide();
     cbbkbdtype =
