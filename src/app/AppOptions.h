@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pinkeys {
+
+// What the command line asks for.
+struct AppOptions {
+    // Folder of the marker files and script files; empty: beside the executable.
+    QString appDir;
+    // File that gets a copy of every event log line; empty: none.
+    QString logFile;
+    // List simulated devices instead of hidraw ones.
+    bool devsim = false;
+};
+
+// The result of reading the command line: either run with the options, or print and exit.
+struct OptionsOutcome {
+    bool run = false;
+    int exitCode = 0;
+    QString standardOutput;
+    QString standardError;
+    AppOptions options;
+};
+
+// Reads the arguments (program name first). Pure apart from looking at the --app-dir folder; needs no
+// application object, so --help and --version work without a display. Bad input exits with code 2.
+OptionsOutcome ParseOptions(const QStringList& arguments);
+
+} // namespace pinkeys

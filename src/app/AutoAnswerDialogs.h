@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+namespace pinkeys {
+
+// Dialogs that never wait for a user: each box is written to stderr as one line ("message: TEXT",
+// "question: TEXT", "error: TEXT") and questions are answered No. Chosen with the environment variable
+// PINKEYS_TEST_AUTOANSWER=1, for runs of the real program from tests on a display nobody sees.
+class AutoAnswerDialogs : public Dialogs {
+public:
+    void message(const QString& text, const QString& caption = {}) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+    void showError(const QString& text) override;
+};
+
+} // namespace pinkeys

@@ -1,0 +1,96 @@
+#include "app/CompositionRoot.h"
+
+#include "app/AppOptions.h"
+#include "app/AutoAnswerDialogs.h"
+#include "app/FormCreate.h"
+#include "app/LogFileWriter.h"
+#include "app/PinkeysApplication.h"
+#include "app/ProgramEntry.h"
+#include "device/DeviceLink.h"
+#include "keyconfig/PinSlots.h"
+#include "platform/AppPaths.h"
+#include "platform/linux/HidrawController.h"
+#include "platform/linux/LockFileInstanceGuard.h"
+#include "platform/linux/QtDialogs.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/X11GlobalHotkey.h"
+#include "ui/TForm1.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace pinkeys {
+namespace {
+
+constexpr bool UiIsChinese = PINKEYS_UI_IS_CHINESE != 0;
+constexpr int BadUsageExitCode = 2;
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "pinkeys: %s\n", text.toLocal8Bit().constData());
+}
+
+std::unique_ptr<Dialogs> MakeDialogs() {
+    if (qEnvironmentVariableIntValue("PINKEYS_TEST_AUTOANSWER") == 1)
+        return std::make_unique<AutoAnswerDialogs>();
+    return std::make_unique<QtDialogs>();
+}
+
+std::unique_ptr<HidController> MakeHidController(const AppOptions&) {
+    return std::make_unique<HidrawController>();
+}
+
+// Makes the windows, runs the event loop until the main window is closed, and takes them down.
+int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile) {
+    SystemClock clock;
+    // The main window is made first: it is the application's main window.
+    TForm1 form(UiIsChinese, clock);
+    if (logFile.isOpen())
+        QObject::connect(&form, &TForm1::lineLogged, &form,
+                         [&logFile](const QString& line) { logFile.writeLine(line); });
+    PinSlots pinSlots;
+    const std::unique_ptr<HidController> controller = MakeHidController(options);
+    DeviceLink deviceLink(form, *controller);
+    X11GlobalHotkey hotkey;
+    QObject::connect(&hotkey, &GlobalHotkey::activated, &deviceLink,
+                     [&deviceLink] { WndProcF9(deviceLink); });
+    // The screen picker and the password dialog are made here, after the main window.
+
+    FormCreate(form, pinSlots, hotkey);
+    ShowMainWindow(form);
+    const int exitCode = app.exec();
+    FormDestroy(hotkey);
+    return exitCode;
+}
+
+} // namespace
+
+int RunPinkeys(int& argc, char** argv, const AppOptions& options) {
+    LogFileWriter logFile;
+    QString error;
+    if (!options.logFile.isEmpty() && !logFile.open(options.logFile, &error)) {
+        PrintError(QStringLiteral("cannot write the log file '%1': %2").arg(options.logFile, error));
+        return BadUsageExitCode;
+    }
+    if (options.devsim) {
+        PrintError(QStringLiteral("--devsim: this build has no simulated-device controller"));
+        return BadUsageExitCode;
+    }
+    SetAppDirOverride(options.appDir);
+
+    PinkeysApplication app(argc, argv);
+    // The name shown for the program by the desktop (taskbar, error boxes); the main window has its own
+    // title.
+    QCoreApplication::setApplicationName(QStringLiteral("USB按键配置软件"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PINKEYS_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pinkeys"));
+
+    const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
+    app.setErrorDialogs(dialogs.get());
+    LockFileInstanceGuard guard;
+    const int exitCode = ProgramEntry(
+        guard, *dialogs, [&app, &options, &logFile] { return RunWindows(app, options, logFile); });
+    app.setErrorDialogs(nullptr);
+    return exitCode;
+}
+
+} // namespace pinkeys

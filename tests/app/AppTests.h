@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+
+namespace pinkeys {
+
+class TestBuildDateText : public QObject {
+    Q_OBJECT
+private slots:
+    void formatsCompilerDate_data();
+    void formatsCompilerDate();
+};
+
+class TestAppOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void parses_data();
+    void parses();
+    void badOptionsExitTwo_data();
+    void badOptionsExitTwo();
+};
+
+class TestFormCreate : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void startState_data();
+    void startState();
+    void hotkeyFailureIsLoggedAndRestGoesOn();
+    void f9SendsIdentityRequest();
+};
+
+class TestProgramEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void secondInstanceShowsMessageAndLeaves();
+    void firstInstanceRunsWindows();
+    void exceptionFromStartIsShown_data();
+    void exceptionFromStartIsShown();
+    void exceptionInHandlerIsShownAndToolGoesOn_data();
+    void exceptionInHandlerIsShownAndToolGoesOn();
+};
+
+class TestInstanceLock : public QObject {
+    Q_OBJECT
+private slots:
+    void secondGuardIsRefusedUntilFirstEnds();
+    void realProgram();
+};
+
+} // namespace pinkeys

@@ -1,0 +1,87 @@
+#include "AppTests.h"
+
+#include "app/AppOptions.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace pinkeys {
+namespace {
+
+const QString kDirToken = QStringLiteral("<dir>");
+
+// Replaces the placeholder for an existing folder.
+QStringList Arguments(QStringList args, const QString& dir) {
+    args.prepend(QStringLiteral("pinkeys"));
+    args.replaceInStrings(kDirToken, dir);
+    return args;
+}
+
+} // namespace
+
+void TestAppOptions::parses_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("run");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("appDirSet");
+    QTest::addColumn<QString>("logFile");
+    QTest::addColumn<bool>("devsim");
+    QTest::newRow("none") << QStringList{} << true << QString() << false << QString() << false;
+    QTest::newRow("all") << QStringList{"--app-dir", kDirToken, "--log-file", "e.log", "--devsim"} << true
+                         << QString() << true << "e.log" << true;
+    QTest::newRow("value with =") << QStringList{"--app-dir=" + kDirToken} << true << QString() << true
+                                  << QString() << false;
+    QTest::newRow("help") << QStringList{"--help"} << false << "--log-file <FILE>" << false << QString()
+                          << false;
+    QTest::newRow("-h") << QStringList{"-h", "--devsim"} << false << "Usage: pinkeys" << false << QString()
+                        << false;
+    QTest::newRow("version") << QStringList{"--version"} << false << "pinkeys " PINKEYS_VERSION "\n"
+                             << false << QString() << false;
+}
+
+void TestAppOptions::parses() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, run);
+    QFETCH(QString, output);
+    QFETCH(bool, appDirSet);
+    QFETCH(QString, logFile);
+    QFETCH(bool, devsim);
+
+    QTemporaryDir dir;
+    const OptionsOutcome outcome = ParseOptions(Arguments(args, dir.path()));
+    QCOMPARE(outcome.run, run);
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY(outcome.standardError.isEmpty());
+    QVERIFY2(outcome.standardOutput.contains(output), qPrintable(outcome.standardOutput));
+    QCOMPARE(outcome.options.appDir, appDirSet ? dir.path() : QString());
+    QCOMPARE(outcome.options.logFile, logFile);
+    QCOMPARE(outcome.options.devsim, devsim);
+}
+
+void TestAppOptions::badOptionsExitTwo_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << "Unknown option 'frobnicate'";
+    QTest::newRow("positional argument") << QStringList{"file.txt"} << "unexpected argument 'file.txt'";
+    QTest::newRow("missing value") << QStringList{"--log-file"} << "Missing value after '--log-file'";
+    QTest::newRow("empty log file") << QStringList{"--log-file="} << "--log-file";
+    QTest::newRow("app dir missing") << QStringList{"--app-dir", kDirToken + "/nope"} << "is not a folder";
+    QTest::newRow("app dir is a file") << QStringList{"--app-dir", "/dev/null"} << "is not a folder";
+    QTest::newRow("bad option with help") << QStringList{"--help", "--nope"} << "Unknown option 'nope'";
+}
+
+void TestAppOptions::badOptionsExitTwo() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const OptionsOutcome outcome = ParseOptions(Arguments(args, dir.path()));
+    QVERIFY(!outcome.run);
+    QCOMPARE(outcome.exitCode, 2);
+    QVERIFY(outcome.standardOutput.isEmpty());
+    QVERIFY2(outcome.standardError.startsWith(QStringLiteral("pinkeys: ")),
+             qPrintable(outcome.standardError));
+    QVERIFY2(outcome.standardError.contains(message), qPrintable(outcome.standardError));
+}
+
+} // namespace pinkeys

@@ -1,0 +1,119 @@
+#include "AppTests.h"
+
+#include "app/PinkeysApplication.h"
+#include "app/ProgramEntry.h"
+#include "platform/fake/FakeInstanceGuard.h"
+#include "platform/fake/ScriptedDialogs.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace pinkeys {
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+
+std::function<void()> Thrower(const QString& what) {
+    if (what == QStringLiteral("<int>"))
+        return [] { throw 42; };
+    return [what] { throw std::runtime_error(what.toStdString()); };
+}
+
+// The application object of this test program, with the error box replaced for one test.
+struct ErrorBoxOfApp {
+    explicit ErrorBoxOfApp(Dialogs& dialogs) : app(static_cast<PinkeysApplication*>(qApp)) {
+        app->setErrorDialogs(&dialogs);
+    }
+    ~ErrorBoxOfApp() { app->setErrorDialogs(nullptr); }
+    PinkeysApplication* app;
+};
+
+} // namespace
+
+void TestProgramEntry::secondInstanceShowsMessageAndLeaves() {
+    FakeInstanceGuard guard;
+    guard.acquireResult = false;
+    ScriptedDialogs dialogs;
+    bool windowsMade = false;
+    // The window is looked for only after the message box is closed.
+    dialogs.onShow = [&guard](const ScriptedDialogs::Box&) { QVERIFY(guard.activatedTitles.isEmpty()); };
+
+    const int exitCode = ProgramEntry(guard, dialogs, [&windowsMade] {
+        windowsMade = true;
+        return 0;
+    });
+
+    QCOMPARE(exitCode, -1);
+    QVERIFY(!windowsMade);
+    QCOMPARE(guard.acquiredNames, QStringList{QStringLiteral("ZENKO")});
+    QCOMPARE(dialogs.boxes().size(), std::size_t{1});
+    QCOMPARE(dialogs.boxes()[0].kind, Kind::Message);
+    QCOMPARE(dialogs.boxes()[0].text, QStringLiteral("程序已运行 请双击桌面右下角图标打开"));
+    QCOMPARE(guard.activatedTitles, QStringList{QStringLiteral("ZENKO配置软件")});
+}
+
+void TestProgramEntry::firstInstanceRunsWindows() {
+    FakeInstanceGuard guard;
+    ScriptedDialogs dialogs;
+    QCOMPARE(ProgramEntry(guard, dialogs, [] { return 0; }), 0);
+    QCOMPARE(guard.acquiredNames, QStringList{QStringLiteral("ZENKO")});
+    QVERIFY(guard.activatedTitles.isEmpty());
+    QVERIFY(dialogs.boxes().empty());
+}
+
+void TestProgramEntry::exceptionFromStartIsShown_data() {
+    QTest::addColumn<QString>("thrown");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("std::exception") << QStringLiteral("无法打开文件") << QStringLiteral("无法打开文件");
+    QTest::newRow("not an exception") << QStringLiteral("<int>") << QString();
+}
+
+void TestProgramEntry::exceptionFromStartIsShown() {
+    QFETCH(QString, thrown);
+    QFETCH(QString, shown);
+    FakeInstanceGuard guard;
+    ScriptedDialogs dialogs;
+    const auto thrower = Thrower(thrown);
+    QCOMPARE(ProgramEntry(guard, dialogs,
+                          [&thrower] {
+                              thrower();
+                              return 1;
+                          }),
+             0);
+    QCOMPARE(dialogs.texts(Kind::Error), std::vector<QString>{shown});
+}
+
+void TestProgramEntry::exceptionInHandlerIsShownAndToolGoesOn_data() {
+    exceptionFromStartIsShown_data();
+}
+
+// The handler is a timer's: an exception thrown below a widget's mouse or key delivery is caught the
+// same way, but Qt's widget libraries, built without exception support, then lose the event copies
+// they made, which the leak checker of this build would report.
+void TestProgramEntry::exceptionInHandlerIsShownAndToolGoesOn() {
+    QFETCH(QString, thrown);
+    QFETCH(QString, shown);
+    ScriptedDialogs dialogs;
+    ErrorBoxOfApp errorBox(dialogs);
+
+    QPushButton working(QStringLiteral("works"));
+    QSignalSpy worked(&working, &QPushButton::clicked);
+    working.show();
+    QTimer::singleShot(0, &working, Thrower(thrown));
+    QTRY_VERIFY(!dialogs.boxes().empty());
+    QCOMPARE(dialogs.texts(Kind::Error), std::vector<QString>{shown});
+
+    // The event loop and later events go on: another timer fires and a click is handled.
+    bool timerFired = false;
+    QTimer::singleShot(0, &working, [&timerFired] { timerFired = true; });
+    QTRY_VERIFY(timerFired);
+    QTest::mouseClick(&working, Qt::LeftButton);
+    QCOMPARE(worked.count(), 1);
+    QCOMPARE(dialogs.boxes().size(), std::size_t{1});
+}
+
+} // namespace pinkeys

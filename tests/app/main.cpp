@@ -1,0 +1,20 @@
+#include "AppTests.h"
+
+#include "app/PinkeysApplication.h"
+
+#include <QTest>
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    pinkeys::PinkeysApplication app(argc, argv);
+    std::unique_ptr<QObject> tests[] = {
+        std::make_unique<pinkeys::TestBuildDateText>(), std::make_unique<pinkeys::TestAppOptions>(),
+        std::make_unique<pinkeys::TestFormCreate>(),    std::make_unique<pinkeys::TestProgramEntry>(),
+        std::make_unique<pinkeys::TestInstanceLock>(),
+    };
+    int failures = 0;
+    for (const auto& test : tests)
+        failures += QTest::qExec(test.get(), argc, argv);
+    return failures == 0 ? 0 : 1;
+}
