@@ -100,6 +100,7 @@ void DevsimProtocolTest::helloRejects_data() {
     QTest::newRow("output length 1025") << patched(11, 0x01).replace(12, 1, "\x04", 1);
     QTest::newRow("serial longer than said") << good + "C";
     QTest::newRow("serial shorter than said") << good.chopped(1);
+    QTest::newRow("serial over 126 bytes") << patched(13, 127).left(14) + QByteArray(127, 'a');
     QTest::newRow("serial not utf-8") << patched(good.size() - 1, '\xFF');
     QTest::newRow("serial cut in a character") << patched(13, 1).left(14) + "\xE4";
 }

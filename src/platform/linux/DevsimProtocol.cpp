@@ -61,7 +61,7 @@ std::optional<DevsimHello> decodeDevsimHello(const QByteArray& payload) {
         static_cast<std::uint8_t>(payload[kMagicBytes]) != kDevsimVersion)
         return std::nullopt;
     const int serialBytes = static_cast<std::uint8_t>(payload[kFixedHelloBytes - 1]);
-    if (payload.size() != kFixedHelloBytes + serialBytes)
+    if (serialBytes > kMaxSerialBytes || payload.size() != kFixedHelloBytes + serialBytes)
         return std::nullopt;
     DevsimHello hello;
     hello.vendorId = static_cast<std::uint16_t>(get16(payload, 5));

@@ -43,7 +43,7 @@ QByteArray encodeDevsimFrame(DevsimFrameType type, const QByteArray& payload);
 // a character boundary.
 QByteArray encodeDevsimHello(const DevsimHello& hello);
 // Empty for anything that is not exactly such a payload with report lengths 1 to kDevsimMaxPayload
-// and a serial in valid UTF-8.
+// and a serial of at most 126 bytes of valid UTF-8.
 std::optional<DevsimHello> decodeDevsimHello(const QByteArray& payload);
 
 } // namespace pinkeys
