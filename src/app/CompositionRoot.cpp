@@ -9,6 +9,7 @@
 #include "device/DeviceLink.h"
 #include "keyconfig/PinSlots.h"
 #include "platform/AppPaths.h"
+#include "platform/linux/DevsimHidController.h"
 #include "platform/linux/HidrawController.h"
 #include "platform/linux/LockFileInstanceGuard.h"
 #include "platform/linux/QtDialogs.h"
@@ -35,7 +36,9 @@ std::unique_ptr<Dialogs> MakeDialogs() {
     return std::make_unique<QtDialogs>();
 }
 
-std::unique_ptr<HidController> MakeHidController(const AppOptions&) {
+std::unique_ptr<HidController> MakeHidController(const AppOptions& options) {
+    if (options.devsim)
+        return std::make_unique<DevsimHidController>();
     return std::make_unique<HidrawController>();
 }
 
@@ -69,10 +72,6 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options) {
     QString error;
     if (!options.logFile.isEmpty() && !logFile.open(options.logFile, &error)) {
         PrintError(QStringLiteral("cannot write the log file '%1': %2").arg(options.logFile, error));
-        return BadUsageExitCode;
-    }
-    if (options.devsim) {
-        PrintError(QStringLiteral("--devsim: this build has no simulated-device controller"));
         return BadUsageExitCode;
     }
     SetAppDirOverride(options.appDir);
