@@ -67,8 +67,13 @@ void HidrawController::startMonitor() {
 }
 
 void HidrawController::onMonitorReadable() {
-    // The monitor socket is non-blocking: take every event that is waiting.
-    while (udev_device* device = udev_monitor_receive_device(monitor_)) {
+    // The monitor socket is non-blocking: take every event that is waiting. Readable without an event
+    // means a receive error such as an overrun, where events may have been lost: rescan to be sure.
+    udev_device* device = udev_monitor_receive_device(monitor_);
+    if (device == nullptr) {
+        rebuildNeeded_ = true;
+    }
+    for (; device != nullptr; device = udev_monitor_receive_device(monitor_)) {
         const char* action = udev_device_get_action(device);
         if (action != nullptr && (std::strcmp(action, "add") == 0 || std::strcmp(action, "remove") == 0)) {
             rebuildNeeded_ = true;
