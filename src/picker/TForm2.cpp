@@ -140,6 +140,14 @@ void TForm2::reject() {
     QDialog::reject();
 }
 
+void TForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The picker's question and error boxes take the active window as their parent; as the active
+    // window the picker keeps them above itself.
+    raise();
+    activateWindow();
+}
+
 void TForm2::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect covered = LogicalCover(desktopRect_, dpr_);
