@@ -48,4 +48,12 @@ private slots:
     void realProgram();
 };
 
+class TestClocks : public QObject {
+    Q_OBJECT
+private slots:
+    void systemWaitKeepsHandlingEvents();
+    void systemAfterSkipsDestroyedContext();
+    void fakeRunsCallbacksInDueOrder();
+};
+
 } // namespace pinkeys

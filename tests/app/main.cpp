@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QObject> tests[] = {
         std::make_unique<pinkeys::TestBuildDateText>(), std::make_unique<pinkeys::TestAppOptions>(),
         std::make_unique<pinkeys::TestFormCreate>(),    std::make_unique<pinkeys::TestProgramEntry>(),
-        std::make_unique<pinkeys::TestInstanceLock>(),
+        std::make_unique<pinkeys::TestInstanceLock>(),  std::make_unique<pinkeys::TestClocks>(),
     };
     int failures = 0;
     for (const auto& test : tests)
