@@ -18,6 +18,8 @@ private slots:
     void parses();
     void badOptionsExitTwo_data();
     void badOptionsExitTwo();
+    void programRefusesBadInput_data();
+    void programRefusesBadInput();
 };
 
 class TestFormCreate : public QObject {

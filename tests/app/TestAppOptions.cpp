@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +83,37 @@ void TestAppOptions::badOptionsExitTwo() {
     QVERIFY2(outcome.standardError.startsWith(QStringLiteral("pinkeys: ")),
              qPrintable(outcome.standardError));
     QVERIFY2(outcome.standardError.contains(message), qPrintable(outcome.standardError));
+}
+
+void TestAppOptions::programRefusesBadInput_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << "pinkeys: Unknown option 'frobnicate'";
+    QTest::newRow("log file in a missing folder")
+        << QStringList{"--log-file", kDirToken + "/missing/events.log"}
+        << "pinkeys: cannot write the log file";
+    QTest::newRow("log file is a folder")
+        << QStringList{"--log-file", kDirToken} << "pinkeys: cannot write the log file";
+}
+
+// The program itself says what is wrong and ends with code 2 before it opens any window: with no
+// display to open one on, any attempt would fail differently.
+void TestAppOptions::programRefusesBadInput() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(PINKEYS_BIN), Arguments(args, dir.path()).mid(1));
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(errors.startsWith(message), qPrintable(errors));
 }
 
 } // namespace pinkeys
