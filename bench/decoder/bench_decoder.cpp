@@ -1,0 +1,132 @@
+// Prints input reports per second through InputReportDispatcher::HandleInputReport into a real TForm1,
+// first outside product mode, then with the raw log of product mode, and the resident memory around the
+// product-mode run (the event log keeps at most TForm1::MaxLogLines lines, so it must stay flat).
+
+#include "device/InputReportDecoder.h"
+#include "device/InputReportDispatcher.h"
+#include "platform/AppPaths.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeHidDevice.h"
+#include "ui/TForm1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Report = std::array<std::uint8_t, 64>;
+
+long RssKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// What a working device sends most: pin presses and releases, acknowledgements, identity, log text.
+std::vector<Report> Mix() {
+    std::vector<Report> reports;
+    for (int pin = 1; pin <= 10; ++pin) {
+        for (bool pressed : {true, false}) {
+            Report r{};
+            r[0] = 0x23;
+            r[pin] = 1;
+            r[32] = 0xA1;
+            r[33] = 0xBB;
+            r[35] = pressed ? static_cast<std::uint8_t>(1U << (pin - 1) & 0xFF) : 0;
+            r[34] = pressed ? static_cast<std::uint8_t>(1U << (pin - 1) >> 8) : 0;
+            reports.push_back(r);
+        }
+    }
+    Report ack{};
+    ack[0] = 0x10;
+    reports.push_back(ack);
+    Report identity{};
+    identity[0] = 0x22;
+    identity[4] = 0x01;
+    identity[14] = 0x8A;
+    identity[15] = 0x99;
+    reports.push_back(identity);
+    Report log{};
+    log[0] = 0xF0;
+    for (int i = 1; i < 40; ++i)
+        log[i] = static_cast<std::uint8_t>('a' + i % 26);
+    reports.push_back(log);
+    return reports;
+}
+
+double Run(pinkeys::InputReportDispatcher& dispatcher, pinkeys::HidDevice& device,
+           const std::vector<Report>& mix, int count) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        const Report& r = mix[static_cast<std::size_t>(i) % mix.size()];
+        dispatcher.HandleInputReport(device, 0, r.data(), static_cast<int>(r.size()));
+    }
+    return count / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
+}
+
+double DecodeOnly(const std::vector<Report>& mix, int count) {
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype lines = 0;
+    for (int i = 0; i < count; ++i) {
+        const Report& r = mix[static_cast<std::size_t>(i) % mix.size()];
+        lines += pinkeys::DecodeInputReport(pinkeys::InputReport::FromBytes(0, r.data(), 64), true)
+                     .logLines.size();
+    }
+    const double rate = count / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    return lines > 0 ? rate : 0;
+}
+
+} // namespace
+
+// Arguments: [reports per run, default 20000]
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 20000;
+
+    QTemporaryDir appDir;
+    pinkeys::SetAppDirOverride(appDir.path());
+    pinkeys::FakeClock clock;
+    pinkeys::TForm1 form(true, clock);
+    form.show();
+    pinkeys::InputReportDispatcher dispatcher(form);
+    pinkeys::FakeHidDevice device(pinkeys::FakeHidDeviceConfig{}, nullptr);
+    const std::vector<Report> mix = Mix();
+
+    std::printf("reports per run: %d, a mix of %zu kinds\n", count, mix.size());
+    std::printf("decoder alone:                  %10.0f reports/s\n", DecodeOnly(mix, count * 10));
+    std::printf("dispatched, normal mode:        %10.0f reports/s\n", Run(dispatcher, device, mix, count));
+
+    QFile marker(appDir.filePath(QStringLiteral(".key")));
+    if (!marker.open(QIODevice::WriteOnly))
+        return 1;
+    std::printf("dispatched, product mode:       %10.0f reports/s\n", Run(dispatcher, device, mix, count));
+    // Fill the event log up to its cap, then measure memory around one more run.
+    while (form.Memo1->blockCount() < pinkeys::TForm1::MaxLogLines)
+        Run(dispatcher, device, mix, 1000);
+    const long before = RssKiB();
+    const double full = Run(dispatcher, device, mix, count);
+    const long after = RssKiB();
+    std::printf("dispatched, product mode, full log: %6.0f reports/s\n", full);
+    std::printf(
+        "RSS with the log full: before %ld KiB, after %d more reports %ld KiB; log lines %d (cap %d)\n",
+        before, count, after, form.Memo1->blockCount(), pinkeys::TForm1::MaxLogLines);
+    return 0;
+}
