@@ -7,12 +7,15 @@
 #include "app/PinkeysApplication.h"
 #include "app/ProgramEntry.h"
 #include "device/DeviceLink.h"
+#include "keyconfig/KeyConfigController.h"
 #include "keyconfig/PinSlots.h"
+#include "picker/PickerCallers.h"
 #include "platform/AppPaths.h"
 #include "platform/linux/DevsimHidController.h"
 #include "platform/linux/HidrawController.h"
 #include "platform/linux/LockFileInstanceGuard.h"
 #include "platform/linux/QtDialogs.h"
+#include "platform/linux/QtScreenCapture.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11GlobalHotkey.h"
 #include "ui/TForm1.h"
@@ -43,7 +46,7 @@ std::unique_ptr<HidController> MakeHidController(const AppOptions& options) {
 }
 
 // Makes the windows, runs the event loop until the main window is closed, and takes them down.
-int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile) {
+int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile, Dialogs& dialogs) {
     SystemClock clock;
     // The main window is made first: it is the application's main window.
     TForm1 form(UiIsChinese, clock);
@@ -56,7 +59,11 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     X11GlobalHotkey hotkey;
     QObject::connect(&hotkey, &GlobalHotkey::activated, &deviceLink,
                      [&deviceLink] { WndProcF9(deviceLink); });
-    // The screen picker and the password dialog are made here, after the main window.
+    KeyConfigController keyConfig(form, deviceLink, pinSlots, dialogs, clock);
+    // The screen picker is made anew for every pick; its callers belong to the main window.
+    QtScreenCapture screen;
+    new PickerCallers(form, dialogs, clock, screen);
+    // The password dialog is made here, after the main window.
 
     FormCreate(form, pinSlots, hotkey);
     ShowMainWindow(form);
@@ -86,8 +93,9 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options) {
     const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
     app.setErrorDialogs(dialogs.get());
     LockFileInstanceGuard guard;
-    const int exitCode = ProgramEntry(
-        guard, *dialogs, [&app, &options, &logFile] { return RunWindows(app, options, logFile); });
+    const int exitCode = ProgramEntry(guard, *dialogs, [&app, &options, &logFile, &dialogs] {
+        return RunWindows(app, options, logFile, *dialogs);
+    });
     app.setErrorDialogs(nullptr);
     return exitCode;
 }

@@ -4,6 +4,7 @@
 #include "keyconfig/KeyConfigEncoder.h"
 #include "platform/Dialogs.h"
 #include "ui/EventHooks.h"
+#include "ui/HandlerGuard.h"
 #include "ui/RadioGroup.h"
 #include "ui/TForm1.h"
 
@@ -20,7 +21,7 @@ KeyConfigController::KeyConfigController(TForm1& form, DeviceLink& link, PinSlot
                                          Clock& clock, QObject* parent)
     : QObject(parent), form_(form), link_(link), pinSlots_(pinSlots), dialogs_(dialogs),
       batch_(form, link, pinSlots, clock, this) {
-    connect(form.Button1, &QPushButton::clicked, this, &KeyConfigController::Button1Click);
+    connect(form.Button1, &QPushButton::clicked, this, Guarded(this, [this] { Button1Click(); }));
     connect(form.RadioGroup1, &RadioGroup::clicked, this, &KeyConfigController::RadioGroup1Click);
     connect(form.rgfn, &RadioGroup::clicked, this, &KeyConfigController::rgfnClick);
     connect(form.btnpi, &QPushButton::clicked, this, &KeyConfigController::btnpiClick);

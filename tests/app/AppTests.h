@@ -41,6 +41,7 @@ private slots:
     void exceptionFromStartIsShown();
     void exceptionInHandlerIsShownAndToolGoesOn_data();
     void exceptionInHandlerIsShownAndToolGoesOn();
+    void conversionErrorOfAClickIsShown();
 };
 
 class TestInstanceLock : public QObject {

@@ -2,11 +2,20 @@
 
 #include "app/PinkeysApplication.h"
 #include "app/ProgramEntry.h"
+#include "device/DeviceLink.h"
+#include "keyconfig/KeyConfigController.h"
+#include "keyconfig/PinSlots.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeHidController.h"
 #include "platform/fake/FakeInstanceGuard.h"
 #include "platform/fake/ScriptedDialogs.h"
+#include "ui/TForm1.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -114,6 +123,35 @@ void TestProgramEntry::exceptionInHandlerIsShownAndToolGoesOn() {
     QTest::mouseClick(&working, Qt::LeftButton);
     QCOMPARE(worked.count(), 1);
     QCOMPARE(dialogs.boxes().size(), std::size_t{1});
+}
+
+// A typed number that does not convert ends the click of Button1 with the standard conversion error in
+// the error box; the window goes on taking clicks.
+void TestProgramEntry::conversionErrorOfAClickIsShown() {
+    ScriptedDialogs dialogs;
+    ErrorBoxOfApp errorBox(dialogs);
+    FakeClock clock;
+    TForm1 form(true, clock);
+    FakeHidController controller;
+    DeviceLink link(form, controller);
+    PinSlots pinSlots;
+    KeyConfigController keyConfig(form, link, pinSlots, dialogs, clock);
+    form.show();
+    form.cbbPIN->hide();
+    form.edtIRcode->setText(QStringLiteral("ZZ"));
+
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTRY_COMPARE(dialogs.texts(Kind::Error),
+                 std::vector<QString>{QStringLiteral("'0xZZ' is not a valid integer value.")});
+
+    QCOMPARE(pinSlots[2].length, 0);
+
+    // On the batch page a click stores the selected pin's template.
+    form.edtIRcode->setText(QStringLiteral("1F"));
+    form.PageControl1->setCurrentIndex(9);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(pinSlots[2].length, 64);
+    QCOMPARE(dialogs.texts(Kind::Error).size(), std::size_t{1});
 }
 
 } // namespace pinkeys
