@@ -34,6 +34,11 @@ TForm1::TForm1(bool uiIsChinese, Clock& clock, QWidget* parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setMaximumBlockCount(MaxLogLines);
+    // The log only grows at its end: an undo history would keep every line ever written.
+    Memo1->setUndoRedoEnabled(false);
+    logFlush_.setSingleShot(true);
+    logFlush_.setInterval(0);
+    connect(&logFlush_, &QTimer::timeout, this, &TForm1::FlushLog);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setAccessibleName(QStringLiteral("事件日志"));
     Memo1->setMinimumHeight(60);
@@ -133,13 +138,29 @@ void TForm1::BuildTopRows() {
 
 void TForm1::LogMessage(const QString& text) {
     const QString line = FormatLogLine(clock_.now(), text);
-    Memo1->appendPlainText(line);
-    QScrollBar* bar = Memo1->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    // Lines reach Memo1 in one piece per turn of the event loop: laying out the text widget once per
+    // line would cap a burst of device reports at a few thousand lines a second.
+    pendingLog_.append(line);
+    if (pendingLog_.size() > MaxLogLines)
+        pendingLog_.removeFirst();
+    if (!logFlush_.isActive())
+        logFlush_.start();
     emit lineLogged(line);
 }
 
+void TForm1::FlushLog() {
+    logFlush_.stop();
+    if (pendingLog_.isEmpty())
+        return;
+    Memo1->appendPlainText(pendingLog_.join(u'\n'));
+    pendingLog_.clear();
+    QScrollBar* bar = Memo1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
 void TForm1::Memo1DblClick() {
+    pendingLog_.clear();
+    logFlush_.stop();
     Memo1->clear();
 }
 

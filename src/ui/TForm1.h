@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -38,6 +40,9 @@ public:
     // MaxLogLines lines.
     void LogMessage(const QString& text);
     static constexpr int MaxLogLines = 100000;
+    // Lines logged during one turn of the event loop reach Memo1 together at its end; this writes
+    // them now.
+    void FlushLog();
 
     // The English captions and the controls hidden in the English build.
     void ApplyEnglishCaptions();
@@ -223,6 +228,8 @@ private:
 
     bool uiIsChinese_;
     Clock& clock_;
+    QStringList pendingLog_;
+    QTimer logFlush_;
     std::vector<std::pair<QWidget*, QWidget*>> captionedControls_;
 };
 

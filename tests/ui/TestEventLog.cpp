@@ -30,6 +30,7 @@ class TestEventLog : public QObject {
     TForm1* form_{};
 
     QStringList logLines() const {
+        form_->FlushLog();
         const QString text = form_->Memo1->toPlainText();
         return text.isEmpty() ? QStringList{} : text.split(u'\n');
     }
@@ -91,19 +92,30 @@ private slots:
         QVERIFY(bar->maximum() > 0);
         bar->setValue(0);
         form_->LogMessage(QStringLiteral("newest"));
-        QCOMPARE(bar->value(), bar->maximum());
+        QTRY_COMPARE(bar->value(), bar->maximum());
     }
 
     void logIsBounded() {
         QCOMPARE(form_->Memo1->maximumBlockCount(), TForm1::MaxLogLines);
         QVERIFY(form_->Memo1->isReadOnly());
+        QVERIFY(!form_->Memo1->isUndoRedoEnabled());
+    }
+
+    // A burst of lines logged before the event loop turns reaches the log whole and in order.
+    void burstReachesTheLogAtTheNextTurn() {
+        for (int i = 0; i < 1000; ++i)
+            form_->LogMessage(QString::number(i));
+        QTRY_COMPARE(form_->Memo1->blockCount(), 1000);
+        const QStringList lines = form_->Memo1->toPlainText().split(u'\n');
+        QVERIFY(lines.first().endsWith(QStringLiteral(": 0")));
+        QVERIFY(lines.last().endsWith(QStringLiteral(": 999")));
     }
 
     void doubleClickOnTheLogClearsIt() {
         form_->LogMessage(QStringLiteral("one"));
         form_->LogMessage(QStringLiteral("two"));
         QTest::mouseDClick(form_->Memo1->viewport(), Qt::LeftButton);
-        QVERIFY(form_->Memo1->toPlainText().isEmpty());
+        QVERIFY(logLines().isEmpty());
         form_->LogMessage(QStringLiteral("after"));
         const QStringList lines = logLines();
         QCOMPARE(lines.size(), 1);
