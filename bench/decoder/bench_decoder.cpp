@@ -68,7 +68,8 @@ std::vector<Report> Mix() {
     return reports;
 }
 
-double Run(pinkeys::InputReportDispatcher& dispatcher, pinkeys::HidDevice& device,
+// The time includes writing the logged lines into the event log widget.
+double Run(pinkeys::TForm1& form, pinkeys::InputReportDispatcher& dispatcher, pinkeys::HidDevice& device,
            const std::vector<Report>& mix, int count) {
     QElapsedTimer timer;
     timer.start();
@@ -76,6 +77,7 @@ double Run(pinkeys::InputReportDispatcher& dispatcher, pinkeys::HidDevice& devic
         const Report& r = mix[static_cast<std::size_t>(i) % mix.size()];
         dispatcher.HandleInputReport(device, 0, r.data(), static_cast<int>(r.size()));
     }
+    form.FlushLog();
     return count / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
 }
 
@@ -112,21 +114,25 @@ int main(int argc, char** argv) {
 
     std::printf("reports per run: %d, a mix of %zu kinds\n", count, mix.size());
     std::printf("decoder alone:                  %10.0f reports/s\n", DecodeOnly(mix, count * 10));
-    std::printf("dispatched, normal mode:        %10.0f reports/s\n", Run(dispatcher, device, mix, count));
+    std::printf("dispatched, normal mode:        %10.0f reports/s\n",
+                Run(form, dispatcher, device, mix, count));
 
     QFile marker(appDir.filePath(QStringLiteral(".key")));
     if (!marker.open(QIODevice::WriteOnly))
         return 1;
-    std::printf("dispatched, product mode:       %10.0f reports/s\n", Run(dispatcher, device, mix, count));
+    std::printf("dispatched, product mode:       %10.0f reports/s\n",
+                Run(form, dispatcher, device, mix, count));
     // Fill the event log up to its cap, then measure memory around one more run.
     while (form.Memo1->blockCount() < pinkeys::TForm1::MaxLogLines)
-        Run(dispatcher, device, mix, 1000);
-    const long before = RssKiB();
-    const double full = Run(dispatcher, device, mix, count);
-    const long after = RssKiB();
-    std::printf("dispatched, product mode, full log: %6.0f reports/s\n", full);
-    std::printf(
-        "RSS with the log full: before %ld KiB, after %d more reports %ld KiB; log lines %d (cap %d)\n",
-        before, count, after, form.Memo1->blockCount(), pinkeys::TForm1::MaxLogLines);
+        Run(form, dispatcher, device, mix, 1000);
+    // Memory is flat when it stops growing from one run to the next once the log is full.
+    for (int round = 1; round <= 8; ++round) {
+        const long before = RssKiB();
+        const double full = Run(form, dispatcher, device, mix, count);
+        const long after = RssKiB();
+        std::printf("dispatched, product mode, full log, round %d: %6.0f reports/s; RSS %ld -> %ld KiB; "
+                    "log lines %d (cap %d)\n",
+                    round, full, before, after, form.Memo1->blockCount(), pinkeys::TForm1::MaxLogLines);
+    }
     return 0;
 }

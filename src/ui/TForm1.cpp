@@ -37,7 +37,7 @@ TForm1::TForm1(bool uiIsChinese, Clock& clock, QWidget* parent)
     // The log only grows at its end: an undo history would keep every line ever written.
     Memo1->setUndoRedoEnabled(false);
     logFlush_.setSingleShot(true);
-    logFlush_.setInterval(0);
+    logFlush_.setInterval(LogFlushMs);
     connect(&logFlush_, &QTimer::timeout, this, &TForm1::FlushLog);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setAccessibleName(QStringLiteral("事件日志"));
@@ -138,8 +138,8 @@ void TForm1::BuildTopRows() {
 
 void TForm1::LogMessage(const QString& text) {
     const QString line = FormatLogLine(clock_.now(), text);
-    // Lines reach Memo1 in one piece per turn of the event loop: laying out the text widget once per
-    // line would cap a burst of device reports at a few thousand lines a second.
+    // Lines reach Memo1 in one piece at most every LogFlushMs: laying out the text widget once per
+    // line would cap a stream of device reports at a few thousand lines a second.
     pendingLog_.append(line);
     if (pendingLog_.size() > MaxLogLines)
         pendingLog_.removeFirst();

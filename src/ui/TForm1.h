@@ -40,8 +40,9 @@ public:
     // MaxLogLines lines.
     void LogMessage(const QString& text);
     static constexpr int MaxLogLines = 100000;
-    // Lines logged during one turn of the event loop reach Memo1 together at its end; this writes
-    // them now.
+    // Logged lines reach Memo1 together, LogFlushMs after the first of them (the signal lineLogged is
+    // raised at once); FlushLog writes them now.
+    static constexpr int LogFlushMs = 50;
     void FlushLog();
 
     // The English captions and the controls hidden in the English build.

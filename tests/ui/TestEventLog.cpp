@@ -101,7 +101,7 @@ private slots:
         QVERIFY(!form_->Memo1->isUndoRedoEnabled());
     }
 
-    // A burst of lines logged before the event loop turns reaches the log whole and in order.
+    // A burst of lines reaches the log whole and in order, without an explicit flush.
     void burstReachesTheLogAtTheNextTurn() {
         for (int i = 0; i < 1000; ++i)
             form_->LogMessage(QString::number(i));
