@@ -7,6 +7,7 @@
 #include "ui/RadioGroup.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -189,6 +190,13 @@ void TForm1::RefreshAccessibleNames() {
         else if (auto* group = qobject_cast<QGroupBox*>(caption))
             text = group->title();
         control->setAccessibleName(text.trimmed());
+    }
+    // A combo box's edit field and drop-down list are objects of their own for assistive technology;
+    // they carry the box's name too.
+    for (QComboBox* combo : findChildren<QComboBox*>()) {
+        if (combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(combo->accessibleName());
+        combo->view()->setAccessibleName(combo->accessibleName());
     }
 }
 

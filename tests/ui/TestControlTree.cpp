@@ -421,6 +421,12 @@ private slots:
         QVERIFY(fields.size() >= 36);
         for (QWidget* w : fields)
             QVERIFY2(!w->accessibleName().trimmed().isEmpty(), qPrintable(w->objectName()));
+        // Assistive technology reaches a combo box's edit field and list as objects of their own.
+        for (QComboBox* combo : form_->findChildren<QComboBox*>()) {
+            if (combo->lineEdit())
+                QCOMPARE(combo->lineEdit()->accessibleName(), combo->accessibleName());
+            QCOMPARE(combo->view()->accessibleName(), combo->accessibleName());
+        }
     }
 };
 
