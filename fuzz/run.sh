@@ -2,7 +2,7 @@
 # Builds one libFuzzer target with clang and runs it for a while.
 #   fuzz/run.sh <target> [seconds] [extra libFuzzer options...]
 # <target> is a folder under fuzz/ (descriptor, inputreport, ...); its executable is fuzz_<target>.
-# Seeds come from fuzz/<target>/seeds when that folder exists; the growing corpus and any crash files
+# Starting inputs come from fuzz/<target>/examples when that folder exists; the growing corpus and any crash files
 # stay in the build directory (PINKEYS_FUZZ_BUILD_DIR, default build-fuzz).
 set -euo pipefail
 
@@ -31,7 +31,7 @@ corpus="$build/corpus/$target"
 artifacts="$build/artifacts/$target/"
 mkdir -p "$corpus" "$artifacts"
 inputs=("$corpus")
-if [[ -d "$root/fuzz/$target/seeds" ]]; then
-    inputs+=("$root/fuzz/$target/seeds")
+if [[ -d "$root/fuzz/$target/examples" ]]; then
+    inputs+=("$root/fuzz/$target/examples")
 fi
 exec "$exe" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts" "$@" "${inputs[@]}"
