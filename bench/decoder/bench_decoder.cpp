@@ -122,8 +122,11 @@ int main(int argc, char** argv) {
         return 1;
     std::printf("dispatched, product mode:       %10.0f reports/s\n",
                 Run(form, dispatcher, device, mix, count));
-    // Fill the event log up to its cap, then measure memory around one more run.
-    while (form.Memo1->blockCount() < pinkeys::TForm1::MaxLogLines)
+    // Fill the event log up to its cap (it trims itself below the cap once it is full), then measure
+    // memory around more runs.
+    qsizetype logged = 0;
+    QObject::connect(&form, &pinkeys::TForm1::lineLogged, [&logged] { ++logged; });
+    while (logged < pinkeys::TForm1::MaxLogLines)
         Run(form, dispatcher, device, mix, 1000);
     // Memory is flat when it stops growing from one run to the next once the log is full.
     for (int round = 1; round <= 8; ++round) {
@@ -133,6 +136,20 @@ int main(int argc, char** argv) {
         std::printf("dispatched, product mode, full log, round %d: %6.0f reports/s; RSS %ld -> %ld KiB; "
                     "log lines %d (cap %d)\n",
                     round, full, before, after, form.Memo1->blockCount(), pinkeys::TForm1::MaxLogLines);
+    }
+    // The same with the log written every 1000 reports, as the flush timer does while a device streams.
+    for (int round = 1; round <= 4; ++round) {
+        const long before = RssKiB();
+        QElapsedTimer timer;
+        timer.start();
+        for (int done = 0; done < count; done += 1000)
+            Run(form, dispatcher, device, mix, 1000);
+        const double rate = count / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        const long after = RssKiB();
+        std::printf(
+            "dispatched, product mode, full log, batches of 1000, round %d: %6.0f reports/s; RSS %ld -> "
+            "%ld KiB; log lines %d\n",
+            round, rate, before, after, form.Memo1->blockCount());
     }
     return 0;
 }

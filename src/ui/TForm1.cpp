@@ -18,7 +18,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pinkeys {
 
@@ -153,16 +158,50 @@ void TForm1::FlushLog() {
     logFlush_.stop();
     if (pendingLog_.isEmpty())
         return;
-    Memo1->appendPlainText(pendingLog_.join(u'\n'));
+    QTextDocument* log = Memo1->document();
+    const qsizetype present = log->isEmpty() ? 0 : log->blockCount();
+    if (present + pendingLog_.size() > MaxLogLines)
+        TrimLog(present);
+    const QString batch = pendingLog_.join(u'\n');
     pendingLog_.clear();
+    // The text document keeps the characters that a trim drops for as long as its buffer is not
+    // nearly full, so large batches grow it without end: rebuilding the document from its lines
+    // frees them once as many characters were written as the log holds.
+    logCharsWritten_ += batch.size();
+    if (logCharsWritten_ > log->characterCount()) {
+        QTextCursor all(log);
+        all.setPosition(log->characterCount() - 1, QTextCursor::KeepAnchor);
+        log->setPlainText(log->isEmpty() ? batch : all.selectedText() + u'\n' + batch);
+        logCharsWritten_ = 0;
+    } else {
+        Memo1->appendPlainText(batch);
+    }
     QScrollBar* bar = Memo1->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+// Drops the oldest lines of Memo1 and pendingLog_ in one edit, so that TrimmedLogLines remain with
+// the batch; present is the number of lines in Memo1.
+void TForm1::TrimLog(qsizetype present) {
+    if (pendingLog_.size() > TrimmedLogLines)
+        pendingLog_.remove(0, pendingLog_.size() - TrimmedLogLines);
+    const qsizetype drop = std::min(present, present + pendingLog_.size() - TrimmedLogLines);
+    QTextDocument* log = Memo1->document();
+    if (drop == present) {
+        log->clear();
+        logCharsWritten_ = 0;
+        return;
+    }
+    QTextCursor oldest(log);
+    oldest.setPosition(log->findBlockByNumber(static_cast<int>(drop)).position(), QTextCursor::KeepAnchor);
+    oldest.removeSelectedText();
 }
 
 void TForm1::Memo1DblClick() {
     pendingLog_.clear();
     logFlush_.stop();
     Memo1->clear();
+    logCharsWritten_ = 0;
 }
 
 void TForm1::Label10DblClick() {

@@ -37,7 +37,8 @@ public:
     bool uiIsChinese() const { return uiIsChinese_; }
 
     // Appends one line to the event log: local date, time, ": ", text. The log keeps its newest
-    // MaxLogLines lines.
+    // MaxLogLines lines: when a batch would pass the cap, the log is cut to its newest 90% of
+    // MaxLogLines lines in one step.
     void LogMessage(const QString& text);
     static constexpr int MaxLogLines = 100000;
     // Logged lines reach Memo1 together, LogFlushMs after the first of them (the signal lineLogged is
@@ -227,8 +228,13 @@ private:
     void NameAfter(QWidget* caption, QWidget* control);
     void RefreshAccessibleNames();
 
+    void TrimLog(qsizetype present);
+    static constexpr qsizetype TrimmedLogLines = MaxLogLines - MaxLogLines / 10;
+
     bool uiIsChinese_;
     Clock& clock_;
+    // Characters written to Memo1 since its document was last built afresh.
+    qsizetype logCharsWritten_ = 0;
     QStringList pendingLog_;
     QTimer logFlush_;
     std::vector<std::pair<QWidget*, QWidget*>> captionedControls_;

@@ -101,6 +101,36 @@ private slots:
         QVERIFY(!form_->Memo1->isUndoRedoEnabled());
     }
 
+    // Past the cap the log drops its oldest lines in steps of a tenth and keeps the rest in order,
+    // whether lines come one batch at a time, in many batches or in one batch as long as the log.
+    void fullLogKeepsItsNewestLines_data() {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("one line past the cap") << 1 << 1;
+        QTest::newRow("many batches") << 7000 << TForm1::MaxLogLines;
+        QTest::newRow("one batch as long as the log") << TForm1::MaxLogLines << TForm1::MaxLogLines;
+    }
+    void fullLogKeepsItsNewestLines() {
+        QFETCH(int, batch);
+        QFETCH(int, extra);
+        const int total = TForm1::MaxLogLines + extra;
+        for (int i = 0; i < total; ++i) {
+            form_->LogMessage(QString::number(i));
+            if (i + 1 >= TForm1::MaxLogLines && (i + 1 - TForm1::MaxLogLines) % batch == 0)
+                form_->FlushLog();
+        }
+        const QStringList lines = logLines();
+        QVERIFY(lines.size() >= TForm1::MaxLogLines - TForm1::MaxLogLines / 10);
+        QVERIFY(lines.size() <= TForm1::MaxLogLines);
+        const int first = total - static_cast<int>(lines.size());
+        for (int k = 0; k < lines.size(); ++k) {
+            if (!lines[k].endsWith(QStringLiteral(": ") + QString::number(first + k)))
+                QCOMPARE(lines[k], QStringLiteral("...: ") + QString::number(first + k));
+        }
+        QScrollBar* bar = form_->Memo1->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
     // A burst of lines reaches the log whole and in order, without an explicit flush.
     void burstReachesTheLogAtTheNextTurn() {
         for (int i = 0; i < 1000; ++i)
