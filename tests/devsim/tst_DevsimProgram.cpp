@@ -1,4 +1,5 @@
 // The real pinkeys-devsim program, driven through its standard input and a socket controller.
+#include "devsim/DeviceTestHelpers.h"
 #include "platform/linux/DevsimHidController.h"
 #include "platform/linux/DevsimSocketFolder.h"
 
@@ -9,19 +10,6 @@
 #include <memory>
 
 using namespace pinkeys;
-
-namespace {
-
-std::vector<HidDevice*> listed(HidController& controller) {
-    std::vector<HidDevice*> devices;
-    controller.enumerate([&](HidDevice& device, int) {
-        devices.push_back(&device);
-        return true;
-    });
-    return devices;
-}
-
-} // namespace
 
 class DevsimProgramTest : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 // The simulator server and the socket controller in one process, over a real local socket.
+#include "devsim/DeviceTestHelpers.h"
 #include "devsim/DevsimServer.h"
 #include "platform/linux/DevsimHidController.h"
 #include "platform/linux/DevsimSocketFolder.h"
@@ -15,20 +16,6 @@
 using namespace pinkeys;
 
 namespace {
-
-struct Received {
-    std::uint8_t reportId;
-    QByteArray data;
-};
-
-std::vector<HidDevice*> listed(HidController& controller) {
-    std::vector<HidDevice*> devices;
-    controller.enumerate([&](HidDevice& device, int) {
-        devices.push_back(&device);
-        return true;
-    });
-    return devices;
-}
 
 int writeIdentityRequest(HidDevice& device) {
     QByteArray report(65, '\0');

@@ -1,3 +1,4 @@
+#include "devsim/DeviceTestHelpers.h"
 #include "platform/fake/FakeHidController.h"
 
 #include <QSignalSpy>
@@ -6,11 +7,6 @@
 using namespace pinkeys;
 
 namespace {
-
-struct Received {
-    std::uint8_t reportId;
-    QByteArray data;
-};
 
 // Starts a reader on `device` that records each report as the handler sees it.
 void record(HidDevice& device, std::vector<Received>& into) {
@@ -29,15 +25,6 @@ QByteArray identityRequest() {
 int writeReport(HidDevice& device, const QByteArray& report) {
     return device.write(reinterpret_cast<const std::uint8_t*>(report.constData()),
                         static_cast<int>(report.size()));
-}
-
-std::vector<HidDevice*> listed(FakeHidController& controller) {
-    std::vector<HidDevice*> devices;
-    controller.enumerate([&](HidDevice& device, int) {
-        devices.push_back(&device);
-        return true;
-    });
-    return devices;
 }
 
 } // namespace
