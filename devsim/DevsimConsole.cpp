@@ -7,7 +7,7 @@
 
 namespace pinkeys {
 
-DevsimConsole::DevsimConsole(DevsimServer& server, QObject* parent) : QObject(parent), m_server(server) {
+DevsimConsole::DevsimConsole(DevsimServer& server, QObject* parent) : QObject(parent), server_(server) {
     connect(&server, &DevsimServer::outputReportReceived, this, &DevsimConsole::printReceived);
     connect(&server, &DevsimServer::peerConnected, this, [] { tell(QStringLiteral("a tool connected")); });
     connect(&server, &DevsimServer::peerDisconnected, this,
@@ -31,7 +31,7 @@ void DevsimConsole::printReceived(const QByteArray& command) {
 
 void DevsimConsole::execute(const QString& line) {
     const DevsimCommand command = parseDevsimCommand(line);
-    FirmwareModel& model = m_server.model();
+    FirmwareModel& model = server_.model();
     using Kind = DevsimCommand::Kind;
     switch (command.kind) {
     case Kind::Nothing:
@@ -39,41 +39,41 @@ void DevsimConsole::execute(const QString& line) {
             tell(command.error);
         return;
     case Kind::Press:
-        m_server.send(model.press(command.pin));
+        server_.send(model.press(command.pin));
         return;
     case Kind::Release:
-        m_server.send(model.release(command.pin));
+        server_.send(model.release(command.pin));
         return;
     case Kind::InfraredKey:
-        m_server.send(model.infraredKey(static_cast<std::uint8_t>(command.pin), command.code));
+        server_.send(model.infraredKey(static_cast<std::uint8_t>(command.pin), command.code));
         return;
     case Kind::InfraredCode: {
         const auto* b = reinterpret_cast<const std::uint8_t*>(command.bytes.constData());
-        m_server.send(model.infraredCode(b[0], b[1], b[2], b[3]));
+        server_.send(model.infraredCode(b[0], b[1], b[2], b[3]));
         return;
     }
     case Kind::Log:
-        m_server.send(model.log(command.text));
+        server_.send(model.log(command.text));
         return;
     case Kind::Raw:
-        m_server.send({command.bytes});
+        server_.send({command.bytes});
         return;
     case Kind::Unplug:
-        if (!m_server.isPlugged()) {
+        if (!server_.isPlugged()) {
             tell(QStringLiteral("the device is not plugged in"));
             return;
         }
-        m_server.unplug();
+        server_.unplug();
         tell(QStringLiteral("unplugged"));
         return;
     case Kind::Plug: {
-        if (m_server.isPlugged()) {
+        if (server_.isPlugged()) {
             tell(QStringLiteral("the device is already plugged in"));
             return;
         }
         QString error;
-        if (m_server.plug(&error))
-            tell(QStringLiteral("plugged in at %1").arg(m_server.socketPath()));
+        if (server_.plug(&error))
+            tell(QStringLiteral("plugged in at %1").arg(server_.socketPath()));
         else
             tell(QStringLiteral("cannot plug in: %1").arg(error));
         return;

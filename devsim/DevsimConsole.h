@@ -25,7 +25,7 @@ private:
     void printReceived(const QByteArray& command);
     static void tell(const QString& text);
 
-    DevsimServer& m_server;
+    DevsimServer& server_;
 };
 
 } // namespace pinkeys

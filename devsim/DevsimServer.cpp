@@ -23,12 +23,12 @@ struct DevsimServer::Peer {
 };
 
 DevsimServer::DevsimServer(const FirmwareSettings& settings, QObject* parent)
-    : QObject(parent), m_model(settings), m_socketName(QString::number(QCoreApplication::applicationPid())),
-      m_server(new QLocalServer(this)) {
-    m_hello.serialNumber = settings.serial;
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->setMaxPendingConnections(kMaxPeers);
-    connect(m_server, &QLocalServer::newConnection, this, &DevsimServer::onNewConnection);
+    : QObject(parent), model_(settings), socketName_(QString::number(QCoreApplication::applicationPid())),
+      server_(new QLocalServer(this)) {
+    hello_.serialNumber = settings.serial;
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    server_->setMaxPendingConnections(kMaxPeers);
+    connect(server_, &QLocalServer::newConnection, this, &DevsimServer::onNewConnection);
 }
 
 DevsimServer::~DevsimServer() {
@@ -36,11 +36,11 @@ DevsimServer::~DevsimServer() {
 }
 
 QString DevsimServer::socketPath() const {
-    return devsimSocketFolder() + QLatin1Char('/') + m_socketName;
+    return devsimSocketFolder() + QLatin1Char('/') + socketName_;
 }
 
 bool DevsimServer::isPlugged() const {
-    return m_server->isListening();
+    return server_->isListening();
 }
 
 bool DevsimServer::plug(QString* error) {
@@ -51,37 +51,37 @@ bool DevsimServer::plug(QString* error) {
     const QString path = socketPath();
     // A socket left by an earlier process under the same name.
     QLocalServer::removeServer(path);
-    if (!m_server->listen(path)) {
+    if (!server_->listen(path)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, m_server->errorString());
+            *error = QStringLiteral("%1: %2").arg(path, server_->errorString());
         return false;
     }
     return true;
 }
 
 void DevsimServer::unplug() {
-    m_server->close();
-    while (!m_peers.empty())
-        dropPeer(m_peers.back()->socket);
+    server_->close();
+    while (!peers_.empty())
+        dropPeer(peers_.back()->socket);
 }
 
 DevsimServer::Peer* DevsimServer::findPeer(QLocalSocket* socket) {
     const auto it =
-        std::find_if(m_peers.begin(), m_peers.end(), [socket](Peer* p) { return p->socket == socket; });
-    return it == m_peers.end() ? nullptr : *it;
+        std::find_if(peers_.begin(), peers_.end(), [socket](Peer* p) { return p->socket == socket; });
+    return it == peers_.end() ? nullptr : *it;
 }
 
 void DevsimServer::onNewConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
         if (peerCount() >= kMaxPeers || !devsimPeerIsSameUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        m_peers.push_back(new Peer{socket, {}});
+        peers_.push_back(new Peer{socket, {}});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readPeer(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { dropPeer(socket); });
-        socket->write(encodeDevsimFrame(DevsimFrameType::Hello, encodeDevsimHello(m_hello)));
+        socket->write(encodeDevsimFrame(DevsimFrameType::Hello, encodeDevsimHello(hello_)));
         socket->flush();
         emit peerConnected();
     }
@@ -108,18 +108,18 @@ void DevsimServer::readPeer(QLocalSocket* socket) {
         QByteArray command = frame.payload.mid(1, FirmwareModel::kReportBytes);
         command.append(QByteArray(FirmwareModel::kReportBytes - command.size(), '\0'));
         emit outputReportReceived(command);
-        send(m_model.handleOutputReport(reinterpret_cast<const std::uint8_t*>(command.constData()),
-                                        FirmwareModel::kReportBytes));
+        send(model_.handleOutputReport(reinterpret_cast<const std::uint8_t*>(command.constData()),
+                                       FirmwareModel::kReportBytes));
     }
 }
 
 void DevsimServer::dropPeer(QLocalSocket* socket) {
     const auto it =
-        std::find_if(m_peers.begin(), m_peers.end(), [socket](Peer* p) { return p->socket == socket; });
-    if (it == m_peers.end())
+        std::find_if(peers_.begin(), peers_.end(), [socket](Peer* p) { return p->socket == socket; });
+    if (it == peers_.end())
         return;
     Peer* peer = *it;
-    m_peers.erase(it);
+    peers_.erase(it);
     socket->disconnect(this);
     socket->abort();
     // Deferred: this may run inside one of the socket's own signals.
@@ -131,7 +131,7 @@ void DevsimServer::dropPeer(QLocalSocket* socket) {
 void DevsimServer::send(const std::vector<QByteArray>& reports) {
     // Sockets, not peers: a write may end a connection and free its peer.
     std::vector<QLocalSocket*> sockets;
-    for (Peer* peer : m_peers)
+    for (Peer* peer : peers_)
         sockets.push_back(peer->socket);
     for (const QByteArray& report : reports) {
         const QByteArray frame = encodeDevsimFrame(DevsimFrameType::InputReport, report);

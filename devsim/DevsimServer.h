@@ -25,18 +25,18 @@ public:
     ~DevsimServer() override;
 
     // The socket's file name in the folder; the process ID unless set before plug().
-    void setSocketName(const QString& name) { m_socketName = name; }
+    void setSocketName(const QString& name) { socketName_ = name; }
     QString socketPath() const;
-    const DevsimHello& hello() const { return m_hello; }
+    const DevsimHello& hello() const { return hello_; }
 
     // Publishes the device (plugs it in). False, with a reason, when the socket cannot be made.
     bool plug(QString* error = nullptr);
     // Ends every connection and removes the socket: the tools see the device go.
     void unplug();
     bool isPlugged() const;
-    int peerCount() const { return static_cast<int>(m_peers.size()); }
+    int peerCount() const { return static_cast<int>(peers_.size()); }
 
-    FirmwareModel& model() { return m_model; }
+    FirmwareModel& model() { return model_; }
     // Sends input reports (report-ID byte first) to every connected tool. A tool that does not read
     // misses reports once a backlog has built up, as with a device whose reader stalls.
     void send(const std::vector<QByteArray>& reports);
@@ -54,11 +54,11 @@ private:
     void dropPeer(QLocalSocket* socket);
     Peer* findPeer(QLocalSocket* socket);
 
-    FirmwareModel m_model;
-    DevsimHello m_hello;
-    QString m_socketName;
-    QLocalServer* m_server;
-    std::vector<Peer*> m_peers;
+    FirmwareModel model_;
+    DevsimHello hello_;
+    QString socketName_;
+    QLocalServer* server_;
+    std::vector<Peer*> peers_;
 };
 
 } // namespace pinkeys

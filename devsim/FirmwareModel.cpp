@@ -41,7 +41,7 @@ QByteArray cutUtf8(const QByteArray& text, int limit) {
 
 } // namespace
 
-FirmwareModel::FirmwareModel(Settings settings) : m_settings(std::move(settings)) {}
+FirmwareModel::FirmwareModel(Settings settings) : settings_(std::move(settings)) {}
 
 std::uint8_t FirmwareModel::hardwareType(BoardKind board) {
     switch (board) {
@@ -71,7 +71,7 @@ std::vector<QByteArray> FirmwareModel::handleOutputReport(const std::uint8_t* by
 std::vector<QByteArray> FirmwareModel::handleOutputReport(const Command& command) {
     switch (command[0]) {
     case kConfigurePin:
-        m_pins[command[1]] = command;
+        pins_[command[1]] = command;
         return {answer(kConfigurePin)};
     case kReadKeyValue:
     case kSetDelay:
@@ -79,7 +79,7 @@ std::vector<QByteArray> FirmwareModel::handleOutputReport(const Command& command
     case kIdentity:
         return {identity()};
     case kClearConfiguration:
-        m_pins.clear();
+        pins_.clear();
         return {answer(kClearConfiguration)};
     default:
         return {};
@@ -88,11 +88,11 @@ std::vector<QByteArray> FirmwareModel::handleOutputReport(const Command& command
 
 QByteArray FirmwareModel::identity() const {
     QByteArray report = answer(kIdentity);
-    putLsbFirst(report, 4, m_settings.deviceId);
+    putLsbFirst(report, 4, settings_.deviceId);
     at(report, 14) = static_cast<char>(0x8A);
     at(report, 15) = static_cast<char>(0x99);
-    putLsbFirst(report, 16, m_settings.firmwareVersion);
-    at(report, 21) = static_cast<char>(hardwareType(m_settings.board));
+    putLsbFirst(report, 16, settings_.firmwareVersion);
+    at(report, 21) = static_cast<char>(hardwareType(settings_.board));
     return report;
 }
 
@@ -101,15 +101,15 @@ QByteArray FirmwareModel::pinEvent(int pin) const {
     at(report, pin) = 1;
     at(report, 32) = static_cast<char>(0xA1);
     at(report, 33) = static_cast<char>(0xBB);
-    at(report, 34) = static_cast<char>(m_pressed >> 8);
-    at(report, 35) = static_cast<char>(m_pressed & 0xFF);
+    at(report, 34) = static_cast<char>(pressed_ >> 8);
+    at(report, 35) = static_cast<char>(pressed_ & 0xFF);
     return report;
 }
 
 std::vector<QByteArray> FirmwareModel::press(int pin) {
     if (pin < 1 || pin > kPinCount)
         return {};
-    m_pressed = static_cast<std::uint16_t>(m_pressed | (1u << (pin - 1)));
+    pressed_ = static_cast<std::uint16_t>(pressed_ | (1u << (pin - 1)));
     std::vector<QByteArray> reports{pinEvent(pin)};
     const Command* stored = storedConfiguration(static_cast<std::uint8_t>(pin));
     if (stored && ((*stored)[2] & 0x1F) == kPcOperationKind) {
@@ -123,7 +123,7 @@ std::vector<QByteArray> FirmwareModel::press(int pin) {
 std::vector<QByteArray> FirmwareModel::release(int pin) {
     if (pin < 1 || pin > kPinCount)
         return {};
-    m_pressed = static_cast<std::uint16_t>(m_pressed & ~(1u << (pin - 1)));
+    pressed_ = static_cast<std::uint16_t>(pressed_ & ~(1u << (pin - 1)));
     return {pinEvent(pin)};
 }
 
@@ -152,8 +152,8 @@ std::vector<QByteArray> FirmwareModel::log(const QString& text) {
 }
 
 const FirmwareModel::Command* FirmwareModel::storedConfiguration(std::uint8_t pinCode) const {
-    const auto it = m_pins.find(pinCode);
-    return it == m_pins.end() ? nullptr : &it->second;
+    const auto it = pins_.find(pinCode);
+    return it == pins_.end() ? nullptr : &it->second;
 }
 
 } // namespace pinkeys

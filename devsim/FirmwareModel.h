@@ -35,7 +35,7 @@ public:
 
     explicit FirmwareModel(Settings settings = {});
 
-    const Settings& settings() const { return m_settings; }
+    const Settings& settings() const { return settings_; }
     // The hardware-type byte of the identity answer: 0x80 pro, 0x20 infrared, 0 standard.
     static std::uint8_t hardwareType(BoardKind board);
 
@@ -54,16 +54,16 @@ public:
 
     // The stored configuration of a pin code, if any.
     const Command* storedConfiguration(std::uint8_t pinCode) const;
-    std::uint16_t pressedMask() const { return m_pressed; }
+    std::uint16_t pressedMask() const { return pressed_; }
 
 private:
     static QByteArray answer(std::uint8_t code);
     QByteArray identity() const;
     QByteArray pinEvent(int pin) const;
 
-    Settings m_settings;
-    std::map<std::uint8_t, Command> m_pins;
-    std::uint16_t m_pressed = 0;
+    Settings settings_;
+    std::map<std::uint8_t, Command> pins_;
+    std::uint16_t pressed_ = 0;
 };
 
 } // namespace pinkeys

@@ -8,8 +8,8 @@
 namespace pinkeys {
 
 StdinLineReader::StdinLineReader(QObject* parent)
-    : QObject(parent), m_notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this)) {
-    connect(m_notifier, &QSocketNotifier::activated, this, &StdinLineReader::readAvailable);
+    : QObject(parent), notifier_(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this)) {
+    connect(notifier_, &QSocketNotifier::activated, this, &StdinLineReader::readAvailable);
 }
 
 void StdinLineReader::readAvailable() {
@@ -18,26 +18,26 @@ void StdinLineReader::readAvailable() {
     if (got < 0 && (errno == EINTR || errno == EAGAIN))
         return;
     if (got <= 0) {
-        m_notifier->setEnabled(false);
-        if (!m_pending.isEmpty() && !m_skipping)
-            emit lineRead(QString::fromUtf8(m_pending));
-        m_pending.clear();
+        notifier_->setEnabled(false);
+        if (!pending_.isEmpty() && !skipping_)
+            emit lineRead(QString::fromUtf8(pending_));
+        pending_.clear();
         emit finished();
         return;
     }
-    m_pending.append(chunk, got);
+    pending_.append(chunk, got);
     takeLines();
 }
 
 void StdinLineReader::takeLines() {
     for (;;) {
-        const qsizetype end = m_pending.indexOf('\n');
+        const qsizetype end = pending_.indexOf('\n');
         if (end < 0)
             break;
-        QByteArray line = m_pending.left(end);
-        m_pending.remove(0, end + 1);
-        if (m_skipping) {
-            m_skipping = false;
+        QByteArray line = pending_.left(end);
+        pending_.remove(0, end + 1);
+        if (skipping_) {
+            skipping_ = false;
             continue;
         }
         if (line.endsWith('\r'))
@@ -48,11 +48,11 @@ void StdinLineReader::takeLines() {
         }
         emit lineRead(QString::fromUtf8(line));
     }
-    if (m_pending.size() > kMaxLineBytes) {
-        if (!m_skipping)
+    if (pending_.size() > kMaxLineBytes) {
+        if (!skipping_)
             emit lineTooLong();
-        m_skipping = true;
-        m_pending.clear();
+        skipping_ = true;
+        pending_.clear();
     }
 }
 

@@ -27,9 +27,9 @@ private:
     void readAvailable();
     void takeLines();
 
-    QSocketNotifier* m_notifier;
-    QByteArray m_pending;
-    bool m_skipping = false;
+    QSocketNotifier* notifier_;
+    QByteArray pending_;
+    bool skipping_ = false;
 };
 
 } // namespace pinkeys

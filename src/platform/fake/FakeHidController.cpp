@@ -17,7 +17,7 @@ void FakeHidController::notifyChange() {
 
 void FakeHidController::enumerate(const std::function<bool(HidDevice& device, int index)>& visit) {
     // A copy: the visitor may plug or unplug.
-    const std::vector<FakeHidDevice*> devices = m_plugged;
+    const std::vector<FakeHidDevice*> devices = plugged_;
     for (int i = 0; i < static_cast<int>(devices.size()); ++i) {
         if (!visit(*devices[i], i))
             return;
@@ -25,40 +25,40 @@ void FakeHidController::enumerate(const std::function<bool(HidDevice& device, in
 }
 
 HidDevice* FakeHidController::checkOut(int index) {
-    if (index < 0 || index >= static_cast<int>(m_plugged.size()))
+    if (index < 0 || index >= static_cast<int>(plugged_.size()))
         return nullptr;
-    FakeHidDevice* device = m_plugged[index];
-    if (device->m_reserved)
+    FakeHidDevice* device = plugged_[index];
+    if (device->reserved_)
         return nullptr;
-    device->m_reserved = true;
+    device->reserved_ = true;
     return device;
 }
 
 void FakeHidController::checkIn(HidDevice* device) {
     auto* fake = dynamic_cast<FakeHidDevice*>(device);
-    if (!fake || fake->parent() != this || !fake->m_reserved)
+    if (!fake || fake->parent() != this || !fake->reserved_)
         return;
-    fake->m_reserved = false;
+    fake->reserved_ = false;
     fake->stopReader();
-    if (!fake->m_plugged)
+    if (!fake->plugged_)
         release(fake);
 }
 
 FakeHidDevice* FakeHidController::plug(const FakeHidDeviceConfig& config) {
     auto* device = new FakeHidDevice(config, this);
-    m_plugged.push_back(device);
+    plugged_.push_back(device);
     notifyChange();
     return device;
 }
 
 void FakeHidController::unplug(FakeHidDevice* device) {
-    const auto it = std::find(m_plugged.begin(), m_plugged.end(), device);
-    if (it == m_plugged.end())
+    const auto it = std::find(plugged_.begin(), plugged_.end(), device);
+    if (it == plugged_.end())
         return;
-    m_plugged.erase(it);
-    device->m_plugged = false;
-    device->m_pending.clear();
-    if (!device->m_reserved)
+    plugged_.erase(it);
+    device->plugged_ = false;
+    device->pending_.clear();
+    if (!device->reserved_)
         release(device);
     notifyChange();
 }

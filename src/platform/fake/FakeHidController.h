@@ -25,13 +25,13 @@ public:
     // Unplugs a device; an unreserved one is deleted soon after, a reserved one at its check-in.
     void unplug(FakeHidDevice* device);
     // Plugged-in devices in list order.
-    const std::vector<FakeHidDevice*>& devices() const { return m_plugged; }
+    const std::vector<FakeHidDevice*>& devices() const { return plugged_; }
 
 private:
     void notifyChange();
     void release(FakeHidDevice* device);
 
-    std::vector<FakeHidDevice*> m_plugged;
+    std::vector<FakeHidDevice*> plugged_;
 };
 
 } // namespace pinkeys

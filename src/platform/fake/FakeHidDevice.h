@@ -28,31 +28,31 @@ class FakeHidDevice : public QObject, public HidDevice {
 public:
     FakeHidDevice(FakeHidDeviceConfig config, QObject* parent);
 
-    std::uint16_t vendorId() const override { return m_config.vendorId; }
-    std::uint16_t productId() const override { return m_config.productId; }
-    QString serialNumber() const override { return m_config.firmware.serial; }
-    int inputReportLength() const override { return m_config.inputReportLength; }
-    int outputReportLength() const override { return m_config.outputReportLength; }
-    bool readWriteAccess() const override { return m_config.readWriteAccess; }
+    std::uint16_t vendorId() const override { return config_.vendorId; }
+    std::uint16_t productId() const override { return config_.productId; }
+    QString serialNumber() const override { return config_.firmware.serial; }
+    int inputReportLength() const override { return config_.inputReportLength; }
+    int outputReportLength() const override { return config_.outputReportLength; }
+    bool readWriteAccess() const override { return config_.readWriteAccess; }
     void setDataHandler(DataHandler handler) override;
     // Records the report and feeds its command bytes to the model; 0 when unplugged or without access.
     int write(const std::uint8_t* buffer, int count) override;
 
     // Test side.
-    FirmwareModel& model() { return m_model; }
-    bool isPlugged() const { return m_plugged; }
-    bool isReserved() const { return m_reserved; }
+    FirmwareModel& model() { return model_; }
+    bool isPlugged() const { return plugged_; }
+    bool isReserved() const { return reserved_; }
     bool hasReader() const;
     // Every report written, report-ID byte first, oldest first.
-    const std::vector<QByteArray>& writtenReports() const { return m_written; }
-    void clearWrittenReports() { m_written.clear(); }
+    const std::vector<QByteArray>& writtenReports() const { return written_; }
+    void clearWrittenReports() { written_.clear(); }
     // Queues input reports as read from the device, report-ID byte first. They reach the data handler
     // later, one per event-loop turn; they are dropped while no reader runs.
     void inject(const QByteArray& report);
     void inject(const std::vector<QByteArray>& reports);
-    void press(int pin) { inject(m_model.press(pin)); }
-    void release(int pin) { inject(m_model.release(pin)); }
-    int pendingReports() const { return static_cast<int>(m_pending.size()); }
+    void press(int pin) { inject(model_.press(pin)); }
+    void release(int pin) { inject(model_.release(pin)); }
+    int pendingReports() const { return static_cast<int>(pending_.size()); }
 
 private:
     friend class FakeHidController;
@@ -60,15 +60,15 @@ private:
     void deliverOne();
     void stopReader();
 
-    FakeHidDeviceConfig m_config;
-    FirmwareModel m_model;
-    DataHandler m_handler;
-    std::deque<QByteArray> m_pending;
-    std::vector<QByteArray> m_written;
-    bool m_plugged = true;
-    bool m_reserved = false;
-    bool m_deliveryScheduled = false;
-    bool m_delivering = false;
+    FakeHidDeviceConfig config_;
+    FirmwareModel model_;
+    DataHandler handler_;
+    std::deque<QByteArray> pending_;
+    std::vector<QByteArray> written_;
+    bool plugged_ = true;
+    bool reserved_ = false;
+    bool deliveryScheduled_ = false;
+    bool delivering_ = false;
 };
 
 } // namespace pinkeys

@@ -3,38 +3,38 @@
 namespace pinkeys {
 
 void DevsimFrameDecoder::feed(const char* data, qsizetype size) {
-    if (m_malformed || !data || size <= 0)
+    if (malformed_ || !data || size <= 0)
         return;
-    if (m_start > 0) {
-        m_buffer.remove(0, m_start);
-        m_start = 0;
+    if (start_ > 0) {
+        buffer_.remove(0, start_);
+        start_ = 0;
     }
-    m_buffer.append(data, size);
+    buffer_.append(data, size);
 }
 
 DevsimFrameDecoder::Result DevsimFrameDecoder::next(DevsimFrame& frame) {
-    if (m_malformed)
+    if (malformed_)
         return Result::Malformed;
     if (buffered() < kDevsimHeaderBytes)
         return Result::NeedMore;
-    const auto* head = reinterpret_cast<const std::uint8_t*>(m_buffer.constData() + m_start);
+    const auto* head = reinterpret_cast<const std::uint8_t*>(buffer_.constData() + start_);
     const int type = head[0];
     const int length = head[1] | (head[2] << 8);
     if (type < static_cast<int>(DevsimFrameType::Hello) ||
         type > static_cast<int>(DevsimFrameType::OutputReport) || length < 1 || length > kDevsimMaxPayload) {
-        m_malformed = true;
-        m_buffer.clear();
-        m_start = 0;
+        malformed_ = true;
+        buffer_.clear();
+        start_ = 0;
         return Result::Malformed;
     }
     if (buffered() < kDevsimHeaderBytes + length)
         return Result::NeedMore;
     frame.type = static_cast<DevsimFrameType>(type);
-    frame.payload = m_buffer.mid(m_start + kDevsimHeaderBytes, length);
-    m_start += kDevsimHeaderBytes + length;
-    if (m_start == m_buffer.size()) {
-        m_buffer.clear();
-        m_start = 0;
+    frame.payload = buffer_.mid(start_ + kDevsimHeaderBytes, length);
+    start_ += kDevsimHeaderBytes + length;
+    if (start_ == buffer_.size()) {
+        buffer_.clear();
+        start_ = 0;
     }
     return Result::Frame;
 }

@@ -15,12 +15,12 @@ public:
     void feed(const QByteArray& data) { feed(data.constData(), data.size()); }
     // Takes the next complete frame into `frame`.
     Result next(DevsimFrame& frame);
-    qsizetype buffered() const { return m_buffer.size() - m_start; }
+    qsizetype buffered() const { return buffer_.size() - start_; }
 
 private:
-    QByteArray m_buffer;
-    qsizetype m_start = 0;
-    bool m_malformed = false;
+    QByteArray buffer_;
+    qsizetype start_ = 0;
+    bool malformed_ = false;
 };
 
 } // namespace pinkeys

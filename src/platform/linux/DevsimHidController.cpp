@@ -10,13 +10,13 @@
 namespace pinkeys {
 
 DevsimHidController::DevsimHidController(QObject* parent)
-    : HidController(parent), m_watcher(new QFileSystemWatcher(this)) {
+    : HidController(parent), watcher_(new QFileSystemWatcher(this)) {
     QString error;
     if (prepareDevsimSocketFolder(&error))
-        m_watcher->addPath(devsimSocketFolder());
+        watcher_->addPath(devsimSocketFolder());
     else
         qWarning("pinkeys: no simulated devices: %s", qPrintable(error));
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { scan(true); });
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { scan(true); });
     notifyChange();
     scan(true);
 }
@@ -35,13 +35,13 @@ void DevsimHidController::notifyChange() {
 
 void DevsimHidController::scan(bool retryFailed) {
     if (retryFailed)
-        m_failed.clear();
+        failed_.clear();
     const QStringList paths = devsimSocketPaths();
     for (const QString& path : paths) {
-        if (m_connections.count(path) || m_failed.contains(path))
+        if (connections_.count(path) || failed_.contains(path))
             continue;
         auto* device = new DevsimHidDevice(path, this);
-        m_connections[path] = device;
+        connections_[path] = device;
         connect(device, &DevsimHidDevice::listed, this, [this, device] { onListed(device); });
         connect(device, &DevsimHidDevice::gone, this,
                 [this, device](bool wasListed) { onGone(device, wasListed); });
@@ -50,22 +50,22 @@ void DevsimHidController::scan(bool retryFailed) {
 }
 
 void DevsimHidController::onListed(DevsimHidDevice* device) {
-    m_listed.push_back(device);
+    listed_.push_back(device);
     notifyChange();
 }
 
 void DevsimHidController::onGone(DevsimHidDevice* device, bool wasListed) {
-    const auto it = m_connections.find(device->socketPath());
-    if (it != m_connections.end() && it->second == device)
-        m_connections.erase(it);
+    const auto it = connections_.find(device->socketPath());
+    if (it != connections_.end() && it->second == device)
+        connections_.erase(it);
     if (wasListed) {
-        m_listed.erase(std::remove(m_listed.begin(), m_listed.end(), device), m_listed.end());
+        listed_.erase(std::remove(listed_.begin(), listed_.end(), device), listed_.end());
         notifyChange();
         // The simulator may already publish again under the same name.
         QMetaObject::invokeMethod(
             this, [this] { scan(false); }, Qt::QueuedConnection);
     } else {
-        m_failed.insert(device->socketPath());
+        failed_.insert(device->socketPath());
     }
     // Deferred: this runs inside the device's own signal.
     if (!device->isReserved())
@@ -73,7 +73,7 @@ void DevsimHidController::onGone(DevsimHidDevice* device, bool wasListed) {
 }
 
 void DevsimHidController::enumerate(const std::function<bool(HidDevice& device, int index)>& visit) {
-    const std::vector<DevsimHidDevice*> devices = m_listed;
+    const std::vector<DevsimHidDevice*> devices = listed_;
     for (int i = 0; i < static_cast<int>(devices.size()); ++i) {
         if (!visit(*devices[i], i))
             return;
@@ -81,10 +81,10 @@ void DevsimHidController::enumerate(const std::function<bool(HidDevice& device, 
 }
 
 HidDevice* DevsimHidController::checkOut(int index) {
-    if (index < 0 || index >= static_cast<int>(m_listed.size()) || m_listed[index]->isReserved())
+    if (index < 0 || index >= static_cast<int>(listed_.size()) || listed_[index]->isReserved())
         return nullptr;
-    m_listed[index]->setReserved(true);
-    return m_listed[index];
+    listed_[index]->setReserved(true);
+    return listed_[index];
 }
 
 void DevsimHidController::checkIn(HidDevice* device) {

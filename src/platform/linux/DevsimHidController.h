@@ -35,13 +35,13 @@ private:
     void onGone(DevsimHidDevice* device, bool wasListed);
     void notifyChange();
 
-    QFileSystemWatcher* m_watcher;
+    QFileSystemWatcher* watcher_;
     // Open connections by socket path, listed or not yet.
-    std::map<QString, DevsimHidDevice*> m_connections;
+    std::map<QString, DevsimHidDevice*> connections_;
     // Listed devices in list order.
-    std::vector<DevsimHidDevice*> m_listed;
+    std::vector<DevsimHidDevice*> listed_;
     // Sockets that did not give a device; tried again only when the folder changes.
-    QSet<QString> m_failed;
+    QSet<QString> failed_;
 };
 
 } // namespace pinkeys

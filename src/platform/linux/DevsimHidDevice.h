@@ -19,17 +19,17 @@ public:
 
     // Connects; listed() or gone() follow.
     void start();
-    const QString& socketPath() const { return m_path; }
-    bool isListed() const { return m_state == State::Listed; }
-    bool isGone() const { return m_state == State::Gone; }
-    bool isReserved() const { return m_reserved; }
+    const QString& socketPath() const { return path_; }
+    bool isListed() const { return state_ == State::Listed; }
+    bool isGone() const { return state_ == State::Gone; }
+    bool isReserved() const { return reserved_; }
     void setReserved(bool reserved);
 
-    std::uint16_t vendorId() const override { return m_hello.vendorId; }
-    std::uint16_t productId() const override { return m_hello.productId; }
-    QString serialNumber() const override { return m_hello.serialNumber; }
-    int inputReportLength() const override { return m_hello.inputReportLength; }
-    int outputReportLength() const override { return m_hello.outputReportLength; }
+    std::uint16_t vendorId() const override { return hello_.vendorId; }
+    std::uint16_t productId() const override { return hello_.productId; }
+    QString serialNumber() const override { return hello_.serialNumber; }
+    int inputReportLength() const override { return hello_.inputReportLength; }
+    int outputReportLength() const override { return hello_.outputReportLength; }
     // A connected simulator can always be read and written.
     bool readWriteAccess() const override { return true; }
     void setDataHandler(DataHandler handler) override;
@@ -50,14 +50,14 @@ private:
     void deliver(const QByteArray& report);
     void end();
 
-    QString m_path;
-    QLocalSocket* m_socket;
-    DevsimFrameDecoder m_decoder;
-    DevsimHello m_hello;
-    DataHandler m_handler;
-    State m_state = State::Connecting;
-    bool m_reserved = false;
-    bool m_pumping = false;
+    QString path_;
+    QLocalSocket* socket_;
+    DevsimFrameDecoder decoder_;
+    DevsimHello hello_;
+    DataHandler handler_;
+    State state_ = State::Connecting;
+    bool reserved_ = false;
+    bool pumping_ = false;
 };
 
 } // namespace pinkeys

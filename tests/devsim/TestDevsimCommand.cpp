@@ -129,4 +129,4 @@ void DevsimCommandTest::unsignedNumbers() {
 }
 
 QTEST_GUILESS_MAIN(DevsimCommandTest)
-#include "tst_DevsimCommand.moc"
+#include "TestDevsimCommand.moc"

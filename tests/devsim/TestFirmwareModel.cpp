@@ -152,4 +152,4 @@ void FirmwareModelTest::logText() {
 }
 
 QTEST_GUILESS_MAIN(FirmwareModelTest)
-#include "tst_FirmwareModel.moc"
+#include "TestFirmwareModel.moc"

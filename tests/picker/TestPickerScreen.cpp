@@ -336,4 +336,4 @@ void PickerScreenTest::unwritableFileKeepsPickerOpen() {
 }
 
 QTEST_MAIN(PickerScreenTest)
-#include "PickerScreenTest.moc"
+#include "TestPickerScreen.moc"

@@ -40,21 +40,21 @@ private slots:
     void garbageFromASimulatorSocketIsIgnored();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<QTemporaryDir> runtime_;
 };
 
 void DevsimSocketTest::init() {
-    m_runtime = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_runtime->isValid());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+    runtime_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(runtime_->isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_->path()));
 }
 
 void DevsimSocketTest::cleanup() {
-    m_runtime.reset();
+    runtime_.reset();
 }
 
 void DevsimSocketTest::folderIsPrivate() {
-    QCOMPARE(devsimSocketFolder(), m_runtime->path() + "/pinkeys-devsim");
+    QCOMPARE(devsimSocketFolder(), runtime_->path() + "/pinkeys-devsim");
     QVERIFY(QDir().mkdir(devsimSocketFolder()));
     QFile::setPermissions(devsimSocketFolder(), QFile::Permissions(0x7777));
     QVERIFY(prepareDevsimSocketFolder());
@@ -239,4 +239,4 @@ void DevsimSocketTest::garbageFromASimulatorSocketIsIgnored() {
 }
 
 QTEST_GUILESS_MAIN(DevsimSocketTest)
-#include "tst_DevsimSocket.moc"
+#include "TestDevsimSocket.moc"

@@ -110,4 +110,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(E2ETest)
-#include "test_e2e.moc"
+#include "TestEndToEnd.moc"

@@ -111,4 +111,4 @@ void DevsimProtocolTest::helloRejects() {
 }
 
 QTEST_GUILESS_MAIN(DevsimProtocolTest)
-#include "tst_DevsimProtocol.moc"
+#include "TestDevsimProtocol.moc"

@@ -294,4 +294,4 @@ void PickerLogicTest::edtparaClickNeedsCoordinateOperation() {
 }
 
 QTEST_MAIN(PickerLogicTest)
-#include "PickerLogicTest.moc"
+#include "TestPickerLogic.moc"

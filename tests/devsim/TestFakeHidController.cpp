@@ -239,4 +239,4 @@ void FakeHidControllerTest::manyPlugCycles() {
 }
 
 QTEST_GUILESS_MAIN(FakeHidControllerTest)
-#include "tst_FakeHidController.moc"
+#include "TestFakeHidController.moc"

@@ -22,14 +22,14 @@ private slots:
 
 private:
     void start(QProcess& process, const QStringList& arguments);
-    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<QTemporaryDir> runtime_;
 };
 
 // A fresh runtime directory for each case, so that a failed case leaves nothing to the next.
 void DevsimProgramTest::init() {
-    m_runtime = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_runtime->isValid());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+    runtime_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(runtime_->isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_->path()));
 }
 
 void DevsimProgramTest::start(QProcess& process, const QStringList& arguments) {
@@ -127,4 +127,4 @@ void DevsimProgramTest::badArguments() {
 }
 
 QTEST_GUILESS_MAIN(DevsimProgramTest)
-#include "tst_DevsimProgram.moc"
+#include "TestDevsimProgram.moc"
