@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace pinkeys {
+
+// A file that could not be read or written; what() is the text the error box shows.
+class FileError : public std::runtime_error {
+public:
+    explicit FileError(const QString& text);
+};
+
+// Script files hold GBK text, one script line per line. Reading takes CR LF, LF or CR alone as a line
+// end; a line end at the very end adds no line; empty lines stay; a zero byte ends the text. Bytes that
+// are not valid GBK become replacement characters of their own line only. Pure.
+QStringList DecodeScriptFile(const QByteArray& bytes);
+// Every line in GBK followed by CR LF, the last one included. Pure.
+QByteArray EncodeScriptFile(const QStringList& lines);
+
+// Script files larger than this are refused: a script is a few hundred lines at most.
+inline constexpr qint64 MaxScriptFileBytes = 16 * 1024 * 1024;
+
+// Reads and decodes a script file; throws FileError("Cannot open file <path>") when it cannot be read.
+QStringList LoadScriptFile(const QString& path);
+// Replaces the file with the encoded lines, through a temporary file in the same folder, so that a
+// failed save leaves an existing file whole. Throws FileError("Cannot create file <path>").
+void SaveScriptFile(const QString& path, const QStringList& lines);
+
+} // namespace pinkeys
