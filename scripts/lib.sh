@@ -4,7 +4,8 @@
 PINKEYS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages needed to build and run the tool.
-PINKEYS_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libudev-dev
+PINKEYS_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+                        qt6-base-private-dev libudev-dev
                         libx11-dev libxtst-dev libgl-dev fonts-noto-cjk)
 
 as_root() {

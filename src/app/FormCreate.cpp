@@ -5,6 +5,7 @@
 #include "keyconfig/PinSlots.h"
 #include "platform/AppPaths.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/ScreenPixels.h"
 #include "ui/TForm1.h"
 
 #include <QComboBox>
@@ -14,24 +15,11 @@
 #include <QScreen>
 #include <QTabWidget>
 
-#include <cmath>
-
 namespace pinkeys {
 namespace {
 
 void HidePage(TForm1& form, QWidget* page) {
     form.PageControl1->setTabVisible(form.PageControl1->indexOf(page), false);
-}
-
-// The primary screen in device pixels, as the pointer and the screen capture count them.
-QSize PrimaryScreenPixels() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect geometry = screen->geometry();
-    return {static_cast<int>(std::lround(geometry.width() * ratio)),
-            static_cast<int>(std::lround(geometry.height() * ratio))};
 }
 
 } // namespace
@@ -61,7 +49,8 @@ void FormCreate(TForm1& form, PinSlots& pinSlots, GlobalHotkey& hotkey) {
     if (!hotkey.registerF9())
         form.LogMessage(QStringLiteral("Hot key register fail!"));
 
-    const QSize screen = PrimaryScreenPixels();
+    // Device pixels, as the pointer and the screen capture count them.
+    const QSize screen = PrimaryScreenDevicePixelSize();
     form.edtScrW->setText(QString::number(screen.width()));
     form.edtScrH->setText(QString::number(screen.height()));
 

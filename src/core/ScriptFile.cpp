@@ -60,6 +60,10 @@ QByteArray EncodeScriptFile(const QStringList& lines) {
     return bytes;
 }
 
+QString PinScriptFileName(int pinCode) {
+    return QString::number(pinCode) + QStringLiteral(".txt");
+}
+
 QStringList LoadScriptFile(const QString& path) {
     const QString head = QStringLiteral("Cannot open file %1").arg(path);
     QFile file(path);

@@ -21,6 +21,10 @@ QStringList DecodeScriptFile(const QByteArray& bytes);
 // Every line in GBK followed by CR LF, the last one included. Pure.
 QByteArray EncodeScriptFile(const QStringList& lines);
 
+// The name of a pin's script file in the app directory: the pin code in decimal and ".txt" (pin 3
+// gives "3.txt"; on the infrared board the pin code is the infrared code). Pure.
+QString PinScriptFileName(int pinCode);
+
 // Script files larger than this are refused: a script is a few hundred lines at most.
 inline constexpr qint64 MaxScriptFileBytes = 16 * 1024 * 1024;
 

@@ -1,7 +1,9 @@
 #include "keyconfig/KeyConfigController.h"
 
+#include "core/ScriptFile.h"
 #include "device/DeviceLink.h"
 #include "keyconfig/KeyConfigEncoder.h"
+#include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "ui/EventHooks.h"
 #include "ui/HandlerGuard.h"
@@ -12,10 +14,32 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 namespace pinkeys {
+namespace {
+
+// The radio button checked among `choices`, or Unselected.
+MoveChoice CheckedChoice(std::initializer_list<std::pair<QRadioButton*, MoveChoice>> choices) {
+    for (const auto& [button, choice] : choices) {
+        if (button->isChecked())
+            return choice;
+    }
+    return MoveChoice::Unselected;
+}
+
+QStringList ListLines(const QListWidget& list) {
+    QStringList lines;
+    lines.reserve(list.count());
+    for (int i = 0; i < list.count(); ++i)
+        lines << list.item(i)->text();
+    return lines;
+}
+
+} // namespace
 
 KeyConfigController::KeyConfigController(TForm1& form, DeviceLink& link, PinSlots& pinSlots, Dialogs& dialogs,
                                          Clock& clock, QObject* parent)
@@ -25,6 +49,10 @@ KeyConfigController::KeyConfigController(TForm1& form, DeviceLink& link, PinSlot
     connect(form.RadioGroup1, &RadioGroup::clicked, this, &KeyConfigController::RadioGroup1Click);
     connect(form.rgfn, &RadioGroup::clicked, this, &KeyConfigController::rgfnClick);
     connect(form.btnpi, &QPushButton::clicked, this, &KeyConfigController::btnpiClick);
+    for (RadioGroup* group : {form.rgmouse, form.rbabsmouse, form.rgJoykey})
+        connect(group, &RadioGroup::clicked, this, &KeyConfigController::rgmouseClick);
+    for (QWidget* box : {form.GroupBox3, form.GroupBox4})
+        OnClick(box, [this] { GroupBox3Click(); });
     // Keys that type nothing (arrows, modifiers) are no choice of a character.
     OnKeyPress(form.edtInput, [this](QKeyEvent* event) {
         if (!event->text().isEmpty())
@@ -50,6 +78,52 @@ KeyConfigSettings KeyConfigController::readSettings() const {
     settings.consumerIndex = form_.rgmm->itemIndex();
     settings.customConsumer = form_.edtmmhid->text();
     settings.keyString = form_.edtStr->text();
+
+    MouseTabSettings& mouse = settings.mouse;
+    mouse.buttonIndex = form_.rgmouse->itemIndex();
+    mouse.move = CheckedChoice({{form_.rbmovenone, MoveChoice::None},
+                                {form_.rbleft, MoveChoice::Left},
+                                {form_.rbright, MoveChoice::Right},
+                                {form_.rbup, MoveChoice::Up},
+                                {form_.rbdown, MoveChoice::Down},
+                                {form_.rbupwheel, MoveChoice::WheelUp},
+                                {form_.rbdownwheel, MoveChoice::WheelDown}});
+    mouse.up = form_.edtup->text();
+    mouse.down = form_.edtdown->text();
+    mouse.left = form_.edtleft->text();
+    mouse.right = form_.edtright->text();
+    mouse.wheelUp = form_.edtupwheel->text();
+    mouse.wheelDown = form_.edtdownwheel->text();
+
+    AbsPointerTabSettings& abs = settings.absPointer;
+    abs.buttonIndex = form_.rbabsmouse->itemIndex();
+    abs.move = CheckedChoice({{form_.rbabsmovenone, MoveChoice::None},
+                              {form_.rbabsleft, MoveChoice::Left},
+                              {form_.rbabsright, MoveChoice::Right},
+                              {form_.rbabsup, MoveChoice::Up},
+                              {form_.rbabsdown, MoveChoice::Down}});
+    abs.up = form_.edtabsup->text();
+    abs.down = form_.edtabsdown->text();
+    abs.left = form_.edtabsleft->text();
+    abs.right = form_.edtabsright->text();
+    abs.wheel = CheckedChoice({{form_.rbabsnone, MoveChoice::None},
+                               {form_.rbAbsUpWheel, MoveChoice::WheelUp},
+                               {form_.rbAbsDownWheel, MoveChoice::WheelDown}});
+    abs.wheelUp = form_.edtAbsUpWheel->text();
+    abs.wheelDown = form_.edtAbsDownWheel->text();
+    abs.absolute = form_.chkabsmove->isChecked();
+    abs.x = form_.edtabsx->text();
+    abs.y = form_.edtabsy->text();
+    abs.screenWidth = form_.edtScrW->text();
+    abs.screenHeight = form_.edtScrH->text();
+
+    JoystickTabSettings& joystick = settings.joystick;
+    joystick.buttonIndex = form_.rgJoykey->itemIndex();
+    joystick.x = form_.edtJoyX->text();
+    joystick.y = form_.edtJoyY->text();
+    joystick.z = form_.edtJoyZ->text();
+
+    settings.script = ListLines(*form_.ListBox1);
     settings.uiIsChinese = form_.uiIsChinese();
     return settings;
 }
@@ -62,16 +136,24 @@ void KeyConfigController::Button1Click() {
     }
     if (outcome.newHid)
         form_.edtHID->setText(*outcome.newHid);
+    if (outcome.newMovement)
+        movementField(outcome.newMovement->field)->setText(outcome.newMovement->text);
+    if (outcome.resetKeyboardKeys) {
+        form_.rgfn->setItemIndex(0);
+        form_.RadioGroup1->setItemIndex(0);
+    }
     for (qsizetype i = 0; i < outcome.linesBeforeSend; ++i)
         form_.LogMessage(outcome.log[i]);
     if (outcome.error)
-        throw *outcome.error;
+        std::rethrow_exception(outcome.error);
     if (outcome.send) {
         const KeyConfigReport::Image image = outcome.report.image();
         link_.SendReport(image.data(), KeyConfigReport::Size);
     }
     for (qsizetype i = outcome.linesBeforeSend; i < outcome.log.size(); ++i)
         form_.LogMessage(outcome.log[i]);
+    if (outcome.scriptFile)
+        SaveScriptFile(AppDir() + *outcome.scriptFile, outcome.scriptLines);
     if (outcome.store)
         pinSlots_.store(outcome.storeSlot, outcome.report);
 }
@@ -95,6 +177,40 @@ void KeyConfigController::rgfnClick() {
 void KeyConfigController::edtInputKeyPress() {
     form_.RadioGroup1->setItemIndex(0);
     form_.rgfn->setItemIndex(0);
+}
+
+void KeyConfigController::rgmouseClick() {
+    if (form_.rgmouse->itemIndex() <= 0)
+        return;
+    form_.edtInput->clear();
+    form_.rbmovenone->setChecked(true);
+}
+
+void KeyConfigController::GroupBox3Click() {
+    if (!form_.rbmovenone->isChecked())
+        form_.rgmouse->setItemIndex(0);
+}
+
+QLineEdit* KeyConfigController::movementField(MovementField field) const {
+    switch (field) {
+    case MovementField::Up:
+        return form_.edtup;
+    case MovementField::Down:
+        return form_.edtdown;
+    case MovementField::Left:
+        return form_.edtleft;
+    case MovementField::Right:
+        return form_.edtright;
+    case MovementField::AbsUp:
+        return form_.edtabsup;
+    case MovementField::AbsDown:
+        return form_.edtabsdown;
+    case MovementField::AbsLeft:
+        return form_.edtabsleft;
+    case MovementField::AbsRight:
+        return form_.edtabsright;
+    }
+    return form_.edtup;
 }
 
 } // namespace pinkeys

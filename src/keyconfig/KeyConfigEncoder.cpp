@@ -39,7 +39,7 @@ KeyConfigOutcome EncodeKeyConfig(const KeyConfigSettings& settings) {
         const QString hex = QStringLiteral("0x") + code;
         const std::optional<int> value = TryStrToInt(hex);
         if (!value) {
-            outcome.error = ConversionError(hex);
+            outcome.fail(ConversionError(hex));
             return outcome;
         }
         report.pinCode = static_cast<std::uint8_t>(*value & 0xFF);
@@ -52,15 +52,23 @@ KeyConfigOutcome EncodeKeyConfig(const KeyConfigSettings& settings) {
     case KeyConfigPage::Multimedia:
         EncodeMultimediaTab(settings, outcome);
         break;
+    case KeyConfigPage::Mouse:
+        EncodeMouseTab(settings, outcome);
+        break;
+    case KeyConfigPage::AbsolutePointer:
+        EncodeAbsPointerTab(settings, outcome);
+        break;
     case KeyConfigPage::String:
         EncodeStringTab(settings, outcome);
         break;
-    case KeyConfigPage::Mouse:
-    case KeyConfigPage::AbsolutePointer:
     case KeyConfigPage::Joystick:
+        EncodeJoystickTab(settings, outcome);
+        break;
     case KeyConfigPage::PcOperation:
-        // Not configurable from this tool yet: stored like a page without a configuration of its own.
+        EncodePcOperationTab(settings, outcome);
+        break;
     default:
+        // A page without a configuration of its own stores the frame unsent.
         outcome.store = true;
         break;
     }

@@ -1,28 +1,44 @@
 #pragma once
 
-#include "core/IntConversion.h"
 #include "keyconfig/KeyConfigReport.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 
 namespace pinkeys {
 
+// The movement fields that a pointer path rewrites with the magnitude of the movement it used.
+enum class MovementField { Up, Down, Left, Right, AbsUp, AbsDown, AbsLeft, AbsRight };
+
+struct MovementRewrite {
+    MovementField field;
+    QString text;
+    friend bool operator==(const MovementRewrite&, const MovementRewrite&) = default;
+};
+
 // What one click on Button1 does, in this order: show `message` and stop when it is set; otherwise
-// rewrite edtHID, log the first `linesBeforeSend` lines, stop with `error` when it is set, send
-// `report` when `send` is set, log the other lines, and store `report` in slot `storeSlot` when
-// `store` is set.
+// rewrite edtHID and the movement field, put the keyboard tab's rgfn and RadioGroup1 back on "无" when
+// `resetKeyboardKeys` is set, log the first `linesBeforeSend` lines, stop by raising `error` when it is
+// set, send `report` when `send` is set, log the other lines, write `scriptLines` to the script file
+// AppDir() + `scriptFile` when that is set (a failure ends the click there), and store `report` in slot
+// `storeSlot` when `store` is set.
 struct KeyConfigOutcome {
     KeyConfigReport report;
     QString message;
     std::optional<QString> newHid;
+    std::optional<MovementRewrite> newMovement;
+    bool resetKeyboardKeys = false;
     QStringList log;
     // Lines of `log` written before the send (all of them when nothing is sent).
     qsizetype linesBeforeSend = 0;
-    std::optional<ConversionError> error;
+    // The error that ends the click (ConversionError, DivisionByZeroError), raised as it is.
+    std::exception_ptr error;
     bool send = false;
+    std::optional<QString> scriptFile;
+    QStringList scriptLines;
     bool store = false;
     // The pin selector's index (also when it is hidden); may lie outside the ten slots.
     int storeSlot = -1;
@@ -33,6 +49,7 @@ struct KeyConfigOutcome {
         if (!send)
             linesBeforeSend = log.size();
     }
+    template <class Error> void fail(const Error& e) { error = std::make_exception_ptr(e); }
 };
 
 } // namespace pinkeys

@@ -21,7 +21,7 @@ void EncodeStringTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcom
             const QString hex = QStringLiteral("0x") + text.mid(i + 2, 2);
             const std::optional<int> value = TryStrToInt(hex);
             if (!value) {
-                outcome.error = ConversionError(hex);
+                outcome.fail(ConversionError(hex));
                 return;
             }
             key = static_cast<std::uint8_t>(*value & 0xFF);

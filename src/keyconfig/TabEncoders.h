@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IntConversion.h"
 #include "keyconfig/KeyConfigOutcome.h"
 #include "keyconfig/KeyConfigSettings.h"
 
@@ -10,5 +11,9 @@ namespace pinkeys {
 void EncodeKeyboardTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome);
 void EncodeMultimediaTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome);
 void EncodeStringTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome);
+void EncodeMouseTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome);
+void EncodeAbsPointerTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome);
+void EncodeJoystickTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome);
+void EncodePcOperationTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome);
 
 } // namespace pinkeys

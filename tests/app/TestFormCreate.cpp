@@ -117,10 +117,10 @@ void TestFormCreate::startState() {
     QCOMPARE(form.windowTitle(), chinese ? QStringLiteral("TRV530") : QStringLiteral("ZENKO Config"));
     QVERIFY(f.hotkey.registered());
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen->devicePixelRatio();
-    QCOMPARE(form.edtScrW->text(), QString::number(qRound(screen->geometry().width() * ratio)));
-    QCOMPARE(form.edtScrH->text(), QString::number(qRound(screen->geometry().height() * ratio)));
+    // Unscaled here; test_app_screen checks the scaled desktops.
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(form.edtScrW->text(), QString::number(screen.width()));
+    QCOMPARE(form.edtScrH->text(), QString::number(screen.height()));
 
     QVERIFY(!form.isVisible());
     ShowMainWindow(form);

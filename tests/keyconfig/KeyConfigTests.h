@@ -6,3 +6,4 @@ int RunHexParseTests(int argc, char** argv);
 int RunEncoderTests(int argc, char** argv);
 int RunPinSlotsTests(int argc, char** argv);
 int RunControllerTests(int argc, char** argv);
+int RunPointerTabsTests(int argc, char** argv);

@@ -202,6 +202,154 @@ void TestEncoder::encodes_data() {
                                     << QStringList{"error '0xZZ' is not a valid integer value."} << QString();
     QTest::newRow("empty stores the frame")
         << keyString("", 1) << ReportBytes("10 03 60 08 00 00 40") << QStringList{"store 2"} << QString();
+
+    // Mouse tab: buttons send without storing, movements are reduced to -127..127 and rewritten.
+    const auto mouse = [](auto change) {
+        return With([=](auto& s) {
+            s.pageIndex = 2, s.triggerIndex = 2;
+            change(s.mouse);
+        });
+    };
+    const QString SetMove = QStringLiteral("设置鼠标移动");
+    QTest::newRow("mouse 右键, trigger dropped")
+        << mouse([](auto& m) { m.buttonIndex = 3, m.move = MoveChoice::Left; })
+        << ReportBytes("10 03 02 04 0A 00 00 00")
+        << QStringList{"reset keyboard keys", "send", QStringLiteral("设置鼠标按键")} << QString();
+    QTest::newRow("mouse 中键") << mouse([](auto& m) { m.buttonIndex = 2; }) << ReportBytes("10 03 02 04 0C")
+                                << QStringList{"reset keyboard keys", "send", QStringLiteral("设置鼠标按键")}
+                                << QString();
+    QTest::newRow("mouse button outside the group")
+        << mouse([](auto& m) { m.buttonIndex = 4; }) << ReportBytes("10 03 02 04 08")
+        << QStringList{"reset keyboard keys", "unknow mouse op", "send", QStringLiteral("设置鼠标按键")}
+        << QString();
+    QTest::newRow("mouse no button, 无 stores unsent")
+        << mouse([](auto&) {}) << ReportBytes("10 03 02 04 08 00 00 00") << QStringList{"store 2"}
+        << QString();
+    QTest::newRow("mouse left 10") << mouse([](auto& m) { m.move = MoveChoice::Left; })
+                                   << ReportBytes("10 03 02 04 18 F6 00 00")
+                                   << QStringList{"edtleft := 10", "send", SetMove + "18 F6 0 0"}
+                                   << QString();
+    QTest::newRow("mouse right 200") << mouse([](auto& m) { m.move = MoveChoice::Right, m.right = "200"; })
+                                     << ReportBytes("10 03 02 04 08 48")
+                                     << QStringList{"edtright := 72", "send", SetMove + "8 48 0 0"}
+                                     << QString();
+    QTest::newRow("mouse right -200")
+        << mouse([](auto& m) { m.move = MoveChoice::Right, m.right = "-200"; })
+        << ReportBytes("10 03 02 04 08 B8") << QStringList{"edtright := 72", "send", SetMove + "8 B8 0 0"}
+        << QString();
+    QTest::newRow("mouse left -5") << mouse([](auto& m) { m.move = MoveChoice::Left, m.left = "-5"; })
+                                   << ReportBytes("10 03 02 04 18 05")
+                                   << QStringList{"edtleft := 5", "send", SetMove + "18 5 0 0"} << QString();
+    QTest::newRow("mouse up 10") << mouse([](auto& m) { m.move = MoveChoice::Up; })
+                                 << ReportBytes("10 03 02 04 08 00 F6")
+                                 << QStringList{"edtup := 10", "send", SetMove + "8 0 F6 0"} << QString();
+    QTest::newRow("mouse down -5") << mouse([](auto& m) { m.move = MoveChoice::Down, m.down = "-5"; })
+                                   << ReportBytes("10 03 02 04 28 00 FB")
+                                   << QStringList{"edtdown := 5", "send", SetMove + "28 0 FB 0"} << QString();
+    QTest::newRow("mouse wheel down 3")
+        << mouse([](auto& m) { m.move = MoveChoice::WheelDown, m.wheelDown = "3"; })
+        << ReportBytes("10 03 02 04 08 00 00 FD") << QStringList{"send", SetMove + "8 0 0 FD"} << QString();
+    QTest::newRow("mouse wheel up 200, not reduced")
+        << mouse([](auto& m) { m.move = MoveChoice::WheelUp, m.wheelUp = "200"; })
+        << ReportBytes("10 03 02 04 08 00 00 C8") << QStringList{"send", SetMove + "8 0 0 C8"} << QString();
+    QTest::newRow("mouse movement 'ab'")
+        << mouse([](auto& m) { m.move = MoveChoice::Left, m.left = "ab"; }) << QByteArray()
+        << QStringList{QStringLiteral("参数异常")} << QString();
+    QTest::newRow("mouse wheel empty")
+        << mouse([](auto& m) { m.move = MoveChoice::WheelDown, m.wheelDown = ""; }) << QByteArray()
+        << QStringList{QStringLiteral("参数异常")} << QString();
+    QTest::newRow("mouse no movement chosen")
+        << mouse([](auto& m) { m.move = MoveChoice::Unselected; }) << ReportBytes("10 03 02 04 08")
+        << QStringList{"send", SetMove + "8 0 0 0"} << QString();
+
+    // Absolute-pointer tab: sends without storing.
+    const auto absPointer = [](auto change) {
+        return With([=](auto& s) {
+            s.pageIndex = 3, s.triggerIndex = 1;
+            s.absPointer.screenWidth = "1920", s.absPointer.screenHeight = "1080";
+            change(s.absPointer);
+        });
+    };
+    const auto moveTo = [&](const char* x, const char* y, const char* w = "1920", const char* h = "1080") {
+        return absPointer(
+            [=](auto& a) { a.absolute = true, a.x = x, a.y = y, a.screenWidth = w, a.screenHeight = h; });
+    };
+    const QString SetAbsolute = QStringLiteral("设置绝对鼠标");
+    const QString SetRelative = QStringLiteral("设置相对鼠标");
+    QTest::newRow("move to 960,540 on 1920x1080")
+        << moveTo(" 960 ", "540\t", " 1920", "1080 ") << ReportBytes("10 03 02 08 06 00 00 FF 07 FF 07")
+        << QStringList{SetAbsolute, "send"} << QString();
+    QTest::newRow("move to 1920,1080")
+        << moveTo("1920", "1080") << ReportBytes("10 03 02 08 06 00 00 FF 0F FF 0F")
+        << QStringList{SetAbsolute, "send"} << QString();
+    QTest::newRow("move to 1366 on 1366, the scale as a float")
+        << moveTo("1366", "0", "1366", "768") << ReportBytes("10 03 02 08 06 00 00 FE 0F 00 00")
+        << QStringList{SetAbsolute, "send"} << QString();
+    QTest::newRow("move to -10, not clamped")
+        << moveTo("-10", "2160") << ReportBytes("10 03 02 08 06 00 00 EB FF FE 1F")
+        << QStringList{SetAbsolute, "send"} << QString();
+    QTest::newRow("move with buttons and wheel") << absPointer([](auto& a) {
+        a.absolute = true, a.x = "0", a.y = "0", a.buttonIndex = 4, a.wheel = MoveChoice::WheelDown,
+        a.wheelDown = "3";
+    }) << ReportBytes("10 03 02 08 06 10 FD 00 00 00 00")
+                                                 << QStringList{SetAbsolute, "send"} << QString();
+    QTest::newRow("screen width empty") << moveTo("960", "540", "") << QByteArray()
+                                        << QStringList{"error '' is not a valid integer value."} << QString();
+    QTest::newRow("screen width 0") << moveTo("960", "540", "0") << QByteArray()
+                                    << QStringList{"error Floating point division by zero"} << QString();
+    QTest::newRow("screen height 0") << moveTo("960", "540", "1920", " 0") << QByteArray()
+                                     << QStringList{"error Floating point division by zero"} << QString();
+    QTest::newRow("position 'ab'") << moveTo("960", "ab") << QByteArray()
+                                   << QStringList{"error 'ab' is not a valid integer value."} << QString();
+    QTest::newRow("relative left 10 with X2")
+        << absPointer([](auto& a) { a.buttonIndex = 5, a.move = MoveChoice::Left; })
+        << ReportBytes("10 03 02 08 05 20 00 F6 00") << QStringList{"edtabsleft := 10", SetRelative, "send"}
+        << QString();
+    QTest::newRow("relative down 200, 右键, wheel up 200") << absPointer([](auto& a) {
+        a.buttonIndex = 3, a.move = MoveChoice::Down, a.down = "200", a.wheel = MoveChoice::WheelUp,
+        a.wheelUp = "200";
+    }) << ReportBytes("10 03 02 08 05 02 C8 00 48") << QStringList{"edtabsdown := 72", SetRelative, "send"}
+                                                           << QString();
+    QTest::newRow("relative up 'ab' is left out")
+        << absPointer([](auto& a) { a.buttonIndex = 2, a.move = MoveChoice::Up, a.up = "ab"; })
+        << ReportBytes("10 03 02 08 05 04 00 00 00") << QStringList{SetRelative, "send"} << QString();
+    QTest::newRow("wheel 'ab'") << absPointer([](auto& a) {
+        a.wheel = MoveChoice::WheelUp, a.wheelUp = "ab";
+    }) << QByteArray() << QStringList{"error 'ab' is not a valid integer value."}
+                                << QString();
+    QTest::newRow("no button chosen")
+        << absPointer([](auto& a) { a.buttonIndex = -1; }) << ReportBytes("10 03 02 08 05 00 00 00 00")
+        << QStringList{"unknow mouse op", SetRelative, "send"} << QString();
+
+    // Joystick tab: sends and stores.
+    const auto joystick = [](int button, const char* x, const char* y, const char* z) {
+        return With([=](auto& s) {
+            s.pageIndex = 5, s.triggerIndex = 2;
+            s.joystick.buttonIndex = button, s.joystick.x = x, s.joystick.y = y, s.joystick.z = z;
+        });
+    };
+    const QString SetJoy = QStringLiteral("设置JOY：");
+    QTest::newRow("joystick button 9, X 10, Y -1, Z empty")
+        << joystick(9, "10", "-1", "") << ReportBytes("10 03 08 08 04 00 01 00 0A FF 00 00 00")
+        << QStringList{SetJoy, "send", "store 2"} << QString();
+    QTest::newRow("joystick start values") << joystick(0, "0", "0", "0") << ReportBytes("10 03 08 08 04")
+                                           << QStringList{SetJoy, "send", "store 2"} << QString();
+    QTest::newRow("joystick button 1 and 16 bounds, axes in hexadecimal")
+        << joystick(16, " $80 ", "0x7F", "300") << ReportBytes("10 03 08 08 04 00 80 00 80 7F 2C")
+        << QStringList{SetJoy, "send", "store 2"} << QString();
+    QTest::newRow("joystick axis 'ab'")
+        << joystick(1, "1", "ab", "1") << QByteArray()
+        << QStringList{"error 'ab' is not a valid integer value."} << QString();
+
+    // PC-operation tab: sends, writes the pin's script file and stores.
+    QTest::newRow("PC operation on pin 3")
+        << With([](auto& s) { s.pageIndex = 6, s.triggerIndex = 1, s.script = {"无操作 |a|1"}; })
+        << ReportBytes("10 03 05 08 00 00 40")
+        << QStringList{QStringLiteral("设置电脑操作类型"), "send", "write 3.txt", "store 2"} << QString();
+    QTest::newRow("PC operation, infrared code in decimal")
+        << With([](auto& s) { s.pageIndex = 6, s.pinSelectorVisible = false, s.irCode = "1F"; })
+        << ReportBytes("10 1F 05 08 00 00 40")
+        << QStringList{QStringLiteral("设置电脑操作类型"), "send", "write 31.txt", "store 2"} << QString();
 }
 
 void TestEncoder::encodes() {
@@ -216,6 +364,8 @@ void TestEncoder::encodes() {
         QCOMPARE(Bytes(outcome.report).toHex(' '), report.toHex(' '));
     QCOMPARE(outcome.newHid.value_or(QString()), newHid);
     QCOMPARE(outcome.newHid.has_value(), !newHid.isNull());
+    if (outcome.scriptFile)
+        QCOMPARE(outcome.scriptLines, settings.script);
 }
 
 void TestEncoder::templateBytes() {

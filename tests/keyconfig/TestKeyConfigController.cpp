@@ -1,15 +1,8 @@
+#include "KeyConfigRig.h"
 #include "KeyConfigTests.h"
 
 #include "core/IntConversion.h"
-#include "device/DeviceLink.h"
-#include "keyconfig/KeyConfigController.h"
-#include "keyconfig/PinSlots.h"
 #include "platform/AppPaths.h"
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeHidController.h"
-#include "platform/fake/ScriptedDialogs.h"
-#include "ui/RadioGroup.h"
-#include "ui/TForm1.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,54 +16,6 @@
 #include <memory>
 
 using namespace pinkeys;
-
-namespace {
-
-// The real main window and device link over one simulated device, with the key configuration handlers;
-// the event log as texts without time stamps.
-struct Rig {
-    Rig() : form(true, clock), link(form, controller), keyConfig(form, link, pinSlots, dialogs, clock) {
-        QObject::connect(&form, &TForm1::lineLogged, [this](const QString& line) {
-            log << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
-        });
-        device = controller.plug();
-        settle();
-        device->clearWrittenReports();
-        log.clear();
-    }
-    // Runs the queued device changes and report deliveries.
-    static void settle() {
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
-    }
-    // The reports the device received, without the report-ID byte.
-    QList<QByteArray> written() const {
-        QList<QByteArray> reports;
-        for (const QByteArray& report : device->writtenReports())
-            reports << report.mid(1);
-        return reports;
-    }
-    void clickItem(RadioGroup* group, int index) {
-        group->findChild<QRadioButton*>(group->objectName() + QStringLiteral("_item%1").arg(index))->click();
-    }
-
-    FakeClock clock;
-    TForm1 form;
-    FakeHidController controller;
-    DeviceLink link;
-    PinSlots pinSlots;
-    ScriptedDialogs dialogs;
-    KeyConfigController keyConfig;
-    FakeHidDevice* device = nullptr;
-    QStringList log;
-};
-
-QByteArray Report(const char* prefix) {
-    QByteArray bytes = QByteArray::fromHex(prefix);
-    return bytes + QByteArray(64 - bytes.size(), '\0');
-}
-
-} // namespace
 
 class TestKeyConfigController : public QObject {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "platform/linux/QtScreenCapture.h"
 
+#include "platform/ScreenPixels.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -16,12 +18,6 @@ namespace pinkeys {
 namespace {
 
 constexpr QRgb Black = 0xff000000;
-
-QSize DeviceSize(const QScreen& screen) {
-    const qreal dpr = screen.devicePixelRatio();
-    const QSize logical = screen.geometry().size();
-    return {qRound(logical.width() * dpr), qRound(logical.height() * dpr)};
-}
 
 // One colour channel of an X pixel value, scaled to 0..255.
 int Channel(unsigned long pixel, unsigned long mask) {
@@ -64,7 +60,7 @@ QRgb QtScreenCapture::livePixel(int x, int y) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return Black;
-    const QSize size = DeviceSize(*screen);
+    const QSize size = DevicePixelSize(*screen);
     if (x < 0 || y < 0 || x >= size.width() || y >= size.height())
         return Black;
     // A screen's top-left keeps its device-pixel value when Qt scales; only its size is scaled.
@@ -85,7 +81,7 @@ QRgb QtScreenCapture::livePixel(int x, int y) {
 
 QSize QtScreenCapture::screenSize() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? DeviceSize(*screen) : QSize();
+    return screen ? DevicePixelSize(*screen) : QSize();
 }
 
 } // namespace pinkeys
