@@ -45,7 +45,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
                                      QStringLiteral("Show the version and exit."));
     const QCommandLineOption appDir(
         QStringLiteral("app-dir"),
-        QStringLiteral("Keep the marker files and pin script files in DIR (default: beside the program)."),
+        QStringLiteral("Keep the marker files and pin script files in DIR (default: beside the program when "
+                       "you may write there, else $XDG_DATA_HOME/pinkeys, made on first use)."),
         QStringLiteral("DIR"));
     const QCommandLineOption logFile(QStringLiteral("log-file"),
                                      QStringLiteral("Append every event log line to FILE (UTF-8)."),

@@ -7,7 +7,7 @@ namespace pinkeys {
 
 // What the command line asks for.
 struct AppOptions {
-    // Folder of the marker files and script files; empty: beside the executable.
+    // Folder of the marker files and script files; empty: the default one (see DefaultAppDir).
     QString appDir;
     // File that gets a copy of every event log line; empty: none.
     QString logFile;

@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AutoAnswerDialogs.h"
+#include "app/DefaultAppDir.h"
 #include "app/FormCreate.h"
 #include "app/LogFileWriter.h"
 #include "app/PinkeysApplication.h"
@@ -19,6 +20,9 @@
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11GlobalHotkey.h"
 #include "ui/TForm1.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
@@ -43,6 +47,21 @@ std::unique_ptr<HidController> MakeHidController(const AppOptions& options) {
     if (options.devsim)
         return std::make_unique<DevsimHidController>();
     return std::make_unique<HidrawController>();
+}
+
+// Sets the app folder: --app-dir, or the default one, made when it does not exist yet. A folder that
+// cannot be made is reported and the tool starts anyway: only saving pin scripts needs it, and that
+// reports its own error.
+void SetUpAppDir(const AppOptions& options) {
+    QString dir = options.appDir;
+    if (dir.isEmpty()) {
+        const QString executableDir = QCoreApplication::applicationDirPath();
+        dir = DefaultAppDir(executableDir, QFileInfo(executableDir).isWritable(),
+                            qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
+        if (!QDir().mkpath(dir))
+            PrintError(QStringLiteral("cannot make the app folder '%1'").arg(dir));
+    }
+    SetAppDirOverride(dir);
 }
 
 // Makes the windows, runs the event loop until the main window is closed, and takes them down.
@@ -81,9 +100,9 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options) {
         PrintError(QStringLiteral("cannot write the log file '%1': %2").arg(options.logFile, error));
         return BadUsageExitCode;
     }
-    SetAppDirOverride(options.appDir);
 
     PinkeysApplication app(argc, argv);
+    SetUpAppDir(options);
     // The name shown for the program by the desktop (taskbar, error boxes); the main window has its own
     // title.
     QCoreApplication::setApplicationName(QStringLiteral("USB按键配置软件"));

@@ -22,6 +22,15 @@ private slots:
     void programRefusesBadInput();
 };
 
+class TestDefaultAppDir : public QObject {
+    Q_OBJECT
+private slots:
+    void rule_data();
+    void rule();
+    void realProgram_data();
+    void realProgram();
+};
+
 class TestFormCreate : public QObject {
     Q_OBJECT
 private slots:
