@@ -27,7 +27,9 @@ public:
     virtual bool readWriteAccess() const = 0;
     // A handler starts a reader for a plugged-in, reserved device with read/write access; an empty one
     // stops it. The handler runs on the GUI thread, one report at a time, and the reader waits until it
-    // has returned before it reads again. The read buffer is zeroed before each read.
+    // has returned before it reads again. An exception the handler throws reaches the application's
+    // event loop (its error box), and the reader goes on with the next report. The read buffer is
+    // zeroed before each read.
     virtual void setDataHandler(DataHandler handler) = 0;
     // One synchronous write of `count` bytes, report-ID byte first. Returns the bytes written, 0 on failure.
     virtual int write(const std::uint8_t* buffer, int count) = 0;

@@ -1,6 +1,7 @@
 // The simulator server and the socket controller in one process, over a real local socket.
 #include "devsim/DeviceTestHelpers.h"
 #include "devsim/DevsimServer.h"
+#include "platform/CatchingApplication.h"
 #include "platform/linux/DevsimHidController.h"
 #include "platform/linux/DevsimSocketFolder.h"
 
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace pinkeys;
 
@@ -36,6 +38,7 @@ private slots:
     void plugAgainUnderTheSameName();
     void severalSimulatorsAreListed();
     void reservedDeviceUnpluggedStaysValidUntilCheckIn();
+    void throwingHandlerLeavesReaderReading();
     void malformedPeerIsDroppedAndTheServerGoesOn();
     void garbageFromASimulatorSocketIsIgnored();
 
@@ -173,6 +176,30 @@ void DevsimSocketTest::reservedDeviceUnpluggedStaysValidUntilCheckIn() {
     QTRY_VERIFY(!alive);
 }
 
+// A handler that throws ends the handling of its report only: the error reaches the event loop's error
+// box and the next report arrives.
+void DevsimSocketTest::throwingHandlerLeavesReaderReading() {
+    DevsimServer server({});
+    QVERIFY(server.plug());
+    DevsimHidController controller;
+    QTRY_COMPARE(listed(controller).size(), 1u);
+    HidDevice* device = controller.checkOut(0);
+    QVERIFY(device);
+    std::vector<Received> received;
+    CaughtErrors().clear();
+    device->setDataHandler([&](HidDevice&, std::uint8_t id, const std::uint8_t* data, int count) {
+        received.push_back({id, QByteArray(reinterpret_cast<const char*>(data), count)});
+        if (received.size() == 1)
+            throw std::runtime_error("script file cannot be read");
+    });
+    server.send({QByteArray::fromHex("002403")});
+    QTRY_COMPARE(CaughtErrors(), QStringList{QStringLiteral("script file cannot be read")});
+    server.send(server.model().press(1));
+    QTRY_COMPARE(received.size(), 2u);
+    QCOMPARE(received[1].data.left(2), QByteArray::fromHex("2301"));
+    controller.checkIn(device);
+}
+
 void DevsimSocketTest::malformedPeerIsDroppedAndTheServerGoesOn() {
     DevsimServer server({});
     QVERIFY(server.plug());
@@ -238,5 +265,10 @@ void DevsimSocketTest::garbageFromASimulatorSocketIsIgnored() {
     QTRY_COMPARE(changes.count(), 1);
 }
 
-QTEST_GUILESS_MAIN(DevsimSocketTest)
+int main(int argc, char** argv) {
+    CatchingApplication<QCoreApplication> app(argc, argv);
+    DevsimSocketTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "TestDevsimSocket.moc"

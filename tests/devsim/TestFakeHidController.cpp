@@ -1,8 +1,11 @@
 #include "devsim/DeviceTestHelpers.h"
+#include "platform/CatchingApplication.h"
 #include "platform/fake/FakeHidController.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace pinkeys;
 
@@ -40,6 +43,7 @@ private slots:
     void noReportsWithoutReaderOrAccess();
     void reservedDeviceUnpluggedStaysValidUntilCheckIn();
     void handlerMayCheckInAndUnplugItsOwnDevice();
+    void throwingHandlerLeavesReaderReading();
     void manyPlugCycles();
 };
 
@@ -211,6 +215,27 @@ void FakeHidControllerTest::handlerMayCheckInAndUnplugItsOwnDevice() {
     QCOMPARE(calls, 1);
 }
 
+// A handler that throws ends the handling of its report only: the error reaches the event loop's error
+// box and the next report arrives.
+void FakeHidControllerTest::throwingHandlerLeavesReaderReading() {
+    FakeHidController controller;
+    FakeHidDevice* fake = controller.plug();
+    HidDevice* device = controller.checkOut(0);
+    std::vector<Received> received;
+    CaughtErrors().clear();
+    device->setDataHandler([&](HidDevice&, std::uint8_t id, const std::uint8_t* data, int count) {
+        received.push_back({id, QByteArray(reinterpret_cast<const char*>(data), count)});
+        if (received.size() == 1)
+            throw std::runtime_error("script file cannot be read");
+    });
+    fake->inject(QByteArray::fromHex("002403"));
+    QTRY_COMPARE(CaughtErrors(), QStringList{QStringLiteral("script file cannot be read")});
+    fake->press(1);
+    QTRY_COMPARE(received.size(), 2u);
+    QCOMPARE(received[1].data.left(2), QByteArray::fromHex("2301"));
+    QVERIFY(fake->hasReader());
+}
+
 void FakeHidControllerTest::manyPlugCycles() {
     FakeHidController controller;
     QSignalSpy changes(&controller, &HidController::deviceChange);
@@ -238,5 +263,10 @@ void FakeHidControllerTest::manyPlugCycles() {
     QTRY_COMPARE(controller.findChildren<FakeHidDevice*>().size(), 0);
 }
 
-QTEST_GUILESS_MAIN(FakeHidControllerTest)
+int main(int argc, char** argv) {
+    CatchingApplication<QCoreApplication> app(argc, argv);
+    FakeHidControllerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "TestFakeHidController.moc"

@@ -1,6 +1,7 @@
 #include "platform/fake/FakeHidDevice.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -71,15 +72,18 @@ void FakeHidDevice::deliverOne() {
     std::copy_n(report.constData(), read, buffer.data());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.constData());
 
-    // The handler may stop the reader, check the device in or run a nested event loop.
+    // The handler may stop the reader, check the device in, run a nested event loop or throw; an
+    // exception goes on to the event loop, and the next report is delivered all the same.
     const DataHandler handler = handler_;
     QPointer<FakeHidDevice> alive(this);
     delivering_ = true;
+    const auto next = qScopeGuard([this, alive] {
+        if (!alive)
+            return;
+        delivering_ = false;
+        scheduleDelivery();
+    });
     handler(*this, bytes[0], bytes + 1, read - 1);
-    if (!alive)
-        return;
-    delivering_ = false;
-    scheduleDelivery();
 }
 
 } // namespace pinkeys

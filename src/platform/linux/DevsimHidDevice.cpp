@@ -2,10 +2,12 @@
 
 #include "platform/linux/DevsimSocketFolder.h"
 
+#include <QCoreApplication>
 #include <QLocalSocket>
 #include <QPointer>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace pinkeys {
@@ -121,7 +123,15 @@ void DevsimHidDevice::deliver(const QByteArray& report) {
     std::copy_n(report.constData(), read, buffer.data());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.constData());
     const DataHandler handler = handler_;
-    handler(*this, bytes[0], bytes + 1, read - 1);
+    try {
+        handler(*this, bytes[0], bytes + 1, read - 1);
+    } catch (...) {
+        // This runs inside the socket's own signal, which must not be unwound: the error is raised
+        // again from the event loop, and the reports behind it are read on at once.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [error = std::current_exception()] { std::rethrow_exception(error); }, Qt::QueuedConnection);
+    }
 }
 
 void DevsimHidDevice::end() {

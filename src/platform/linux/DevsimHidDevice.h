@@ -10,7 +10,8 @@ class QLocalSocket;
 namespace pinkeys {
 
 // One connection to a pinkeys-devsim socket, listed as a HID device once the simulator's hello has
-// arrived. GUI thread only; owned by DevsimHidController.
+// arrived. GUI thread only; owned by DevsimHidController. An exception thrown by the data handler leaves
+// through the event loop, and the next report is handled all the same.
 class DevsimHidDevice : public QObject, public HidDevice {
     Q_OBJECT
 public:

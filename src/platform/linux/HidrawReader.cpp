@@ -1,5 +1,7 @@
 #include "platform/linux/HidrawReader.h"
 
+#include <QScopeGuard>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -34,6 +36,7 @@ struct HidrawReader::HandOff {
         : buffer(static_cast<std::size_t>(std::max(length, kMinBufferLength))), handler(std::move(h)) {}
 
     // GUI thread. The handler may stop the reader; this object outlives that through the caller's copy.
+    // An exception from the handler goes on to the event loop; the reader reads on all the same.
     void deliver() {
         {
             std::lock_guard lock(mutex);
@@ -41,12 +44,14 @@ struct HidrawReader::HandOff {
                 return;
             }
         }
+        const auto release = qScopeGuard([this] {
+            {
+                std::lock_guard lock(mutex);
+                pending = false;
+            }
+            handled.notify_all();
+        });
         handler(reportId, buffer.data() + offset, count);
-        {
-            std::lock_guard lock(mutex);
-            pending = false;
-        }
-        handled.notify_all();
     }
 };
 

@@ -18,7 +18,8 @@ namespace pinkeys {
 // hands it to the thread that made the reader (the GUI thread) and waits until the handler has returned
 // before it reads again. POLLHUP, POLLERR, end of file or a read error end the thread.
 //
-// Construct, start, stop and destroy on the GUI thread. The handler runs on the GUI thread only. Stopping
+// Construct, start, stop and destroy on the GUI thread. The handler runs on the GUI thread only; an
+// exception it throws leaves through the GUI thread's event loop, and the reader reads on. Stopping
 // never waits for the GUI thread, so it may be called from inside the handler or while a report is waiting
 // to be handed over; a report not yet handed over when the reader stops is dropped.
 // The fd stays owned by the caller and must stay open until stop() has returned.

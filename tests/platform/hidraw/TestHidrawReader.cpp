@@ -2,6 +2,8 @@
 
 #include "SocketPair.h"
 
+#include "platform/CatchingApplication.h"
+
 #include "platform/linux/HidrawReader.h"
 
 #include <QCoreApplication>
@@ -13,9 +15,11 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+using pinkeys::CaughtErrors;
 using pinkeys::HidrawReader;
 
 namespace {
@@ -116,6 +120,26 @@ void TestHidrawReader::stopFromInsideHandler() {
     QTRY_VERIFY(!reader);
     QCoreApplication::processEvents();
     QCOMPARE(calls, 1);
+}
+
+// A handler that throws ends the handling of its report only: the error reaches the event loop's error
+// box and the next report arrives.
+void TestHidrawReader::throwingHandlerLeavesReaderReading() {
+    SocketPair pair;
+    std::vector<int> codes;
+    CaughtErrors().clear();
+    HidrawReader reader(pair.node, 65, true, [&](std::uint8_t, const std::uint8_t* data, int) {
+        codes.push_back(data[0]);
+        if (codes.size() == 1) {
+            throw std::runtime_error("script file cannot be read");
+        }
+    });
+    QVERIFY(reader.start());
+    QVERIFY(pair.send({0x00, 0x24, 0x03}));
+    QTRY_COMPARE(CaughtErrors(), QStringList{QStringLiteral("script file cannot be read")});
+    QVERIFY(pair.send({0x00, 0x23, 0x01}));
+    QTRY_COMPARE(codes, (std::vector<int>{0x24, 0x23}));
+    QVERIFY(!reader.finished());
 }
 
 void TestHidrawReader::hangUpEndsReader() {

@@ -9,6 +9,7 @@ private slots:
     void deliversInOrderWithZeroedBuffer();
     void stopWhileHandOffWaits();
     void stopFromInsideHandler();
+    void throwingHandlerLeavesReaderReading();
     void hangUpEndsReader();
     void manyStartStopCycles();
 };

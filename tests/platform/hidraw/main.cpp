@@ -3,11 +3,13 @@
 #include "TestHidrawReader.h"
 #include "TestReportDescriptor.h"
 
+#include "platform/CatchingApplication.h"
+
 #include <QCoreApplication>
 #include <QTest>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    pinkeys::CatchingApplication<QCoreApplication> app(argc, argv);
     int failed = 0;
     {
         TestReportDescriptor test;
