@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace pinkeys {
 namespace {
@@ -59,7 +60,39 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items
     combo->setCurrentIndex(index);
     if (index < 0)
         combo->setEditText(editText);
+    FollowEditText(combo);
     return combo;
+}
+
+void FollowEditText(QComboBox* combo) {
+    QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo](const QString& text) {
+        const int current = combo->currentIndex();
+        if (current >= 0 && combo->itemText(current) == text)
+            return;
+        const int named = combo->findText(text, Qt::MatchFixedString);
+        if (named == current)
+            return;
+        // Choosing the item puts its text into the field (none empties it) for a moment: the typed
+        // text, the cursor and the selection (an inline completion) stay as they were, and the change
+        // of the index is told only once the text is back.
+        QLineEdit* edit = combo->lineEdit();
+        const int cursor = edit->cursorPosition();
+        const int selectionStart = edit->selectionStart();
+        const int selectionLength = edit->selectionLength();
+        {
+            const QSignalBlocker quietCombo(combo);
+            const QSignalBlocker quietEdit(edit);
+            combo->setCurrentIndex(named);
+            edit->setText(text);
+        }
+        emit combo->currentIndexChanged(named);
+        if (selectionLength > 0 && cursor == selectionStart)
+            edit->setSelection(selectionStart + selectionLength, -selectionLength);
+        else if (selectionLength > 0)
+            edit->setSelection(selectionStart, selectionLength);
+        else
+            edit->setCursorPosition(cursor);
+    });
 }
 
 void AddRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets) {

@@ -25,9 +25,14 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption);
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& caption);
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption);
-// An editable combo box. index -1 leaves no item selected and shows editText instead.
+// An editable combo box. index -1 leaves no item selected and shows editText instead. Later changes of
+// the text follow FollowEditText.
 QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items, int index,
                      const QString& editText = {});
+// Keeps the selected item of an editable combo box in step with its text, as the platform's combo
+// boxes do: text that names no item (compared without regard to case) leaves no item selected, text
+// that names one selects it. The text itself stays as typed.
+void FollowEditText(QComboBox* combo);
 // Adds the widgets to the layout in order, then a stretch that takes the rest of the row.
 void AddRow(QBoxLayout* layout, std::initializer_list<QWidget*> widgets);
 

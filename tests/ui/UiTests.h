@@ -5,3 +5,4 @@ int RunRadioGroupTests(int argc, char** argv);
 int RunControlTreeTests(int argc, char** argv);
 int RunEnglishCaptionsTests(int argc, char** argv);
 int RunEventLogTests(int argc, char** argv);
+int RunControlFactoryTests(int argc, char** argv);

@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
     failures += RunControlTreeTests(argc, argv);
     failures += RunEnglishCaptionsTests(argc, argv);
     failures += RunEventLogTests(argc, argv);
+    failures += RunControlFactoryTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
