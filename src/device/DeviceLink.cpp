@@ -7,9 +7,11 @@
 #include "platform/HidController.h"
 #include "ui/TForm1.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
@@ -34,7 +36,9 @@ DeviceLink::DeviceLink(TForm1& form, HidController& controller, QObject* parent)
     : QObject(parent), form_(form), controller_(controller),
       dispatcher_(std::make_unique<InputReportDispatcher>(form)) {
     connect(&controller_, &HidController::deviceChange, this, &DeviceLink::HidCtlDeviceChange);
-    connect(form_.DevListBox, &QListWidget::itemClicked, this, &DeviceLink::DevListBoxClick);
+    connect(form_.DevListBox, &QListWidget::currentRowChanged, this, &DeviceLink::currentRowChanged);
+    connect(form_.DevListBox, &QListWidget::itemClicked, this, &DeviceLink::itemClicked);
+    form_.DevListBox->viewport()->installEventFilter(this);
     connect(form_.btnReadDEVID, &QPushButton::clicked, this, &DeviceLink::btnReadDEVIDClick);
 }
 
@@ -61,11 +65,25 @@ HidDevice* DeviceLink::selectedDevice() const {
     return entries_[static_cast<std::size_t>(row)];
 }
 
+bool DeviceLink::listed(const HidDevice* device) const {
+    return device != nullptr && std::find(entries_.begin(), entries_.end(), device) != entries_.end();
+}
+
 void DeviceLink::HidCtlDeviceChange() {
+    const QScopedValueRollback<bool> rebuilding(rebuilding_, true);
+    const std::vector<HidDevice*> wasBound = std::move(bound_);
+    bound_.clear();
     checkInAll();
     form_.DevListBox->clear();
     form_.edtDevid->clear();
     controller_.enumerate([this](HidDevice& device, int index) { return HidCtlEnumerate(device, index); });
+    // The controller keeps the object of a device that stays plugged in, so a device listed again is the
+    // same object: one that had the dispatcher gets it back.
+    for (HidDevice* device : entries_) {
+        if (device != nullptr && std::find(wasBound.begin(), wasBound.end(), device) != wasBound.end())
+            bind(*device);
+    }
+    std::erase_if(held_, [this](const HeldReport& report) { return !listed(report.device); });
     if (form_.DevListBox->count() == 0)
         return;
     form_.DevListBox->setCurrentRow(0);
@@ -101,26 +119,77 @@ void DeviceLink::DevListBoxClick() {
         form_.LogMessage(QString::asprintf("VID=%04X PID=%04X ", device->vendorId(), device->productId()));
 }
 
+// A change of the current entry by the user, whatever the input; the rebuild logs by itself.
+void DeviceLink::currentRowChanged() {
+    if (!rebuilding_)
+        DevListBoxClick();
+}
+
+// A click that made another entry current was logged as that change; a click on the entry that was
+// current already is logged here.
+void DeviceLink::itemClicked() {
+    if (form_.DevListBox->currentRow() == rowAtPress_)
+        DevListBoxClick();
+}
+
+bool DeviceLink::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_.DevListBox->viewport() && event->type() == QEvent::MouseButtonPress)
+        rowAtPress_ = form_.DevListBox->currentRow();
+    return false;
+}
+
 void DeviceLink::BindDataHandler() {
     HidDevice* device = selectedDevice();
-    if (device == nullptr)
+    if (device == nullptr || std::find(bound_.begin(), bound_.end(), device) != bound_.end())
         return;
-    if (!device->readWriteAccess()) {
-        device->setDataHandler({});
+    bind(*device);
+}
+
+void DeviceLink::bind(HidDevice& device) {
+    if (!device.readWriteAccess()) {
+        device.setDataHandler({});
         return;
     }
     InputReportDispatcher* dispatcher = dispatcher_.get();
-    device->setDataHandler(
+    device.setDataHandler(
         [dispatcher](HidDevice& from, std::uint8_t reportId, const std::uint8_t* data, int count) {
             dispatcher->HandleInputReport(from, reportId, data, count);
         });
+    bound_.push_back(&device);
 }
 
 void DeviceLink::SendReport(const std::uint8_t* bytes, int length) {
+    if (!batchRunning_) {
+        write(selectedDevice(), bytes, length);
+        return;
+    }
+    HidDevice* device = selectedDevice();
+    if (device == nullptr)
+        return;
+    HeldReport report{device, {}, std::clamp(length, 0, TransmitBufferSize - 1)};
+    if (bytes != nullptr)
+        std::copy_n(bytes, report.length, report.bytes.begin());
+    held_.push_back(report);
+}
+
+void DeviceLink::SendBatchReport(const std::uint8_t* bytes, int length) {
+    batchRunning_ = true;
+    write(selectedDevice(), bytes, length);
+}
+
+void DeviceLink::EndBatch() {
+    batchRunning_ = false;
+    while (!held_.empty() && !batchRunning_) {
+        const HeldReport report = held_.front();
+        held_.pop_front();
+        write(report.device, report.bytes.data(), report.length);
+    }
+}
+
+void DeviceLink::write(HidDevice* device, const std::uint8_t* bytes, int length) {
     std::array<std::uint8_t, TransmitBufferSize> report{};
     if (bytes != nullptr && length > 0)
         std::copy_n(bytes, std::min(length, TransmitBufferSize - 1), report.begin() + 1);
-    HidDevice* device = selectedDevice();
     if (device == nullptr)
         return;
 

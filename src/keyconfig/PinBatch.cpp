@@ -11,6 +11,11 @@ namespace pinkeys {
 PinBatch::PinBatch(TForm1& form, DeviceLink& link, const PinSlots& pinSlots, Clock& clock, QObject* parent)
     : QObject(parent), form_(form), link_(link), pinSlots_(pinSlots), clock_(clock) {}
 
+PinBatch::~PinBatch() {
+    if (running_)
+        link_.EndBatch();
+}
+
 void PinBatch::btnpiClick() {
     if (running_)
         return;
@@ -29,13 +34,14 @@ void PinBatch::sendFrom(int position) {
     }
     const PinSlot& slot = batch_[static_cast<std::size_t>(position)];
     form_.LogMessage(QStringLiteral("批量设置引脚%1...").arg(position + 1));
-    link_.SendReport(slot.report.data(), slot.length);
+    link_.SendBatchReport(slot.report.data(), slot.length);
     clock_.after(PauseMs, this, [this, position] { sendFrom(position + 1); });
 }
 
 void PinBatch::finish() {
     running_ = false;
     form_.btnpi->setEnabled(true);
+    link_.EndBatch();
 }
 
 } // namespace pinkeys

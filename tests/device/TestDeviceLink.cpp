@@ -28,6 +28,7 @@ namespace {
 // A real main window and device link over the in-process simulator; the log as texts without time stamps.
 struct Rig {
     explicit Rig(bool uiIsChinese = true) : form(uiIsChinese, clock), link(form, controller) {
+        form.show();
         const qsizetype stamp = FormatLogLine(clock.now(), QString()).size();
         QObject::connect(&form, &TForm1::lineLogged,
                          [this, stamp](const QString& line) { log << line.mid(stamp); });
@@ -43,6 +44,16 @@ struct Rig {
         settle();
         return device;
     }
+    // The controller tells of a change of the set of HID devices.
+    void deviceChange() { emit controller.deviceChange(); }
+    // A mouse click on a DevListBox entry, scrolled into view first as the one-line list needs.
+    void clickEntry(int row) {
+        QListWidget* list = form.DevListBox;
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+    void clickReadId() { QTest::mouseClick(form.btnReadDEVID, Qt::LeftButton); }
 
     FakeClock clock;
     TForm1 form;
@@ -88,8 +99,10 @@ private slots:
     void noDevice() {
         Rig rig;
         Rig::settle();
-        rig.link.btnReadDEVIDClick();
+        rig.form.edtDevid->setText(QStringLiteral("7"));
+        rig.clickReadId();
         rig.link.SendReport(CmdRestart.data(), 64);
+        QCOMPARE(rig.form.edtDevid->text(), QString());
         QCOMPARE(rig.form.DevListBox->count(), 0);
         QCOMPARE(rig.log, QStringList{});
     }
@@ -136,7 +149,7 @@ private slots:
         Rig::settle();
         rig.log.clear();
         first->clearWrittenReports();
-        rig.link.HidCtlDeviceChange();
+        rig.deviceChange();
         QCOMPARE(rig.form.DevListBox->count(), 2);
         QCOMPARE(rig.form.DevListBox->currentRow(), 0);
         QCOMPARE(rig.log.count("检测到设备已连接"), 2);
@@ -147,12 +160,81 @@ private slots:
         QVERIFY(!second->hasReader());
 
         // A hand-picked entry takes the writes but not the reader.
-        rig.form.DevListBox->setCurrentRow(1);
-        rig.link.DevListBoxClick();
+        rig.clickEntry(1);
+        QCOMPARE(rig.log.count("VID=5131 PID=2019 "), 2);
         rig.link.SendReport(CmdRestart.data(), 64);
         QCOMPARE(second->writtenReports().size(), 1u);
         QCOMPARE(first->writtenReports().size(), 1u);
         QVERIFY(!second->hasReader());
+    }
+
+    // The current entry changed by the user logs its device once, whatever the input; a click on the
+    // entry that is current already logs it again.
+    void userSelectionLogsTheDevice_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("keyboard") << "keyboard";
+    }
+    void userSelectionLogsTheDevice() {
+        QFETCH(QString, input);
+        Rig rig;
+        FakeHidDevice* first = rig.controller.plug();
+        FakeHidDevice* second = rig.controller.plug(Config(64));
+        Rig::settle();
+        first->clearWrittenReports();
+        rig.log.clear();
+
+        if (input == "mouse") {
+            rig.clickEntry(1);
+        } else {
+            rig.form.DevListBox->setFocus();
+            QTest::keyClick(rig.form.DevListBox, Qt::Key_Down);
+        }
+        QCOMPARE(rig.form.DevListBox->currentRow(), 1);
+        QCOMPARE(rig.log, QStringList{"VID=5131 PID=2019 "});
+        rig.clickReadId();
+        QCOMPARE(second->writtenReports(),
+                 std::vector<QByteArray>{Wire(QByteArray::fromHex("22000022"), 64)});
+        QVERIFY(first->writtenReports().empty());
+
+        rig.clickEntry(1);
+        QCOMPARE(rig.log.count("VID=5131 PID=2019 "), 2);
+        QTest::keyClick(rig.form.DevListBox, Qt::Key_Down); // already the last entry: no change
+        QCOMPARE(rig.log.count("VID=5131 PID=2019 "), 2);
+        QTest::keyClick(rig.form.DevListBox, Qt::Key_Up);
+        QCOMPARE(rig.form.DevListBox->currentRow(), 0);
+        QCOMPARE(rig.log.count("VID=5131 PID=2019 "), 3);
+    }
+
+    // A device keeps the dispatcher while it stays plugged in, also when another device takes entry 0
+    // at a later rebuild: its PC-operation pins go on running their scripts.
+    void boundDeviceKeepsItsReaderThroughRebuilds() {
+        Rig rig;
+        std::vector<int> runs;
+        rig.link.setRunPinScript([&runs](int pin) { runs.push_back(pin); });
+        FakeHidDevice* first = rig.plug();
+        QVERIFY(first->hasReader());
+
+        FakeHidDevice* second = rig.controller.plugAt(0);
+        Rig::settle();
+        QCOMPARE(rig.form.DevListBox->count(), 2);
+        QCOMPARE(rig.form.DevListBox->currentRow(), 0);
+        QVERIFY(second->hasReader());
+        QVERIFY(first->hasReader());
+        first->inject(QByteArray::fromHex("002403"));
+        second->inject(QByteArray::fromHex("002405"));
+        Rig::settle();
+        QCOMPARE(runs, (std::vector<int>{3, 5}));
+
+        // An unrelated device comes and the newer one goes: the first still answers.
+        rig.plug(Config(65, true, 0x046D));
+        rig.controller.unplug(second);
+        Rig::settle();
+        QCOMPARE(rig.form.DevListBox->count(), 1);
+        QVERIFY(first->hasReader());
+        first->inject(QByteArray::fromHex("002407"));
+        Rig::settle();
+        QCOMPARE(runs, (std::vector<int>{3, 5, 7}));
     }
 
     void unrelatedDeviceRebuildsTheList() {
@@ -170,7 +252,7 @@ private slots:
         QVERIFY(!mouse->isReserved());
         QCOMPARE(rig.form.edtDevid->text(), QStringLiteral("1"));
 
-        rig.link.HidCtlDeviceChange();
+        rig.deviceChange();
         QCOMPARE(rig.form.edtDevid->text(), QString()); // until the answer arrives
         Rig::settle();
         QCOMPARE(rig.form.edtDevid->text(), QStringLiteral("1"));
@@ -209,7 +291,7 @@ private slots:
         Rig::settle();
         QCOMPARE(rig.form.DevListBox->count(), 1);
         QCOMPARE(rig.log, QStringList{"检测到设备已连接"});
-        rig.link.DevListBoxClick();
+        rig.clickEntry(0);
         rig.link.SendReport(CmdRestart.data(), 64);
         QCOMPARE(rig.log, QStringList{"检测到设备已连接"});
         QCOMPARE(device->writtenReports().size(), 0u);
@@ -221,7 +303,7 @@ private slots:
         FakeHidDevice* device = rig.controller.plug(Config(65, false));
         rig.controller.plug(Config(65, false));
         Rig::settle();
-        rig.link.HidCtlDeviceChange();
+        rig.deviceChange();
         QCOMPARE(rig.form.DevListBox->count(), 2);
         QVERIFY(!device->hasReader());
         QCOMPARE(rig.log.count("无法读写设备，请安装 udev 规则 70-pinkeys.rules 后重新插入设备"), 1);

@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace pinkeys;
 
@@ -28,6 +30,8 @@ private slots:
     void keySourcesExcludeEachOther();
     void batchSendsStoredSlotsWithPauses();
     void emptyBatchEndsAtOnce();
+    void noWriteWithinTheBatchPauses();
+    void typedSelectorTextIsWhatTheClickUses();
 
 private:
     std::unique_ptr<QTemporaryDir> appDir_;
@@ -178,7 +182,8 @@ void TestKeyConfigController::batchSendsStoredSlotsWithPauses() {
     rig.clock.advance(PinBatch::PauseMs);
     QVERIFY(!rig.keyConfig.batchRunning());
     QVERIFY(form.btnpi->isEnabled());
-    QCOMPARE(rig.written().size(), 1);
+    // The click's own report was held back until the batch's last pause was over.
+    QCOMPARE(rig.written(), (QList<QByteArray>{pin5, Report("10 05 00 08 00 00 06")}));
 
     // The next batch sends the slots as they are now.
     rig.device->clearWrittenReports();
@@ -195,6 +200,77 @@ void TestKeyConfigController::emptyBatchEndsAtOnce() {
     QVERIFY(rig.written().isEmpty());
     QVERIFY(rig.log.isEmpty());
     QCOMPARE(rig.clock.pendingCallbacks(), 0);
+}
+
+// Every report the tool writes keeps the batch's pause: a write asked for while the batch runs (Button1,
+// btnReadDEVID, a maintenance command) goes out after the pause of the last batch write, in the order
+// asked for.
+void TestKeyConfigController::noWriteWithinTheBatchPauses() {
+    Rig rig;
+    TForm1& form = rig.form;
+    form.show();
+    form.cbbPIN->setCurrentIndex(2);
+    form.edtInput->setText(QStringLiteral("a"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    form.cbbPIN->setCurrentIndex(4);
+    form.edtInput->setText(QStringLiteral("b"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    rig.device->clearWrittenReports();
+
+    rig.clock.after(100, &form, [&form] {
+        form.cbbPIN->setCurrentIndex(0);
+        form.edtInput->setText(QStringLiteral("c"));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
+    rig.clock.after(150, &form, [&form] { QTest::mouseClick(form.btnReadDEVID, Qt::LeftButton); });
+    const QByteArray restart = Report("25 00 00 25");
+    rig.clock.after(320, &form, [&rig, &restart] {
+        rig.link.SendReport(reinterpret_cast<const std::uint8_t*>(restart.constData()), 64);
+    });
+    std::vector<std::pair<int, QByteArray>> writes;
+    QTest::mouseClick(form.btnpi, Qt::LeftButton);
+    for (int now = 0; now <= 1000; ++now) {
+        if (now > 0)
+            rig.clock.advance(1);
+        const QList<QByteArray> written = rig.written();
+        for (qsizetype i = static_cast<qsizetype>(writes.size()); i < written.size(); ++i)
+            writes.emplace_back(now, written[i]);
+    }
+
+    const QByteArray identity = Report("22 00 00 22");
+    const std::vector<std::pair<int, QByteArray>> expected = {{0, Report("10 03 00 08 00 00 04")},
+                                                              {300, Report("10 05 00 08 00 00 05")},
+                                                              {600, Report("10 01 00 08 00 00 06")},
+                                                              {600, identity},
+                                                              {600, restart}};
+    QCOMPARE(writes, expected);
+    QVERIFY(!rig.keyConfig.batchRunning());
+    // Without a batch a write goes out at once.
+    QTest::mouseClick(form.btnReadDEVID, Qt::LeftButton);
+    QCOMPARE(rig.written().size(), 6);
+}
+
+// What the user typed into the pin and trigger selectors is what Button1 uses: text that names no item
+// leaves none selected.
+void TestKeyConfigController::typedSelectorTextIsWhatTheClickUses() {
+    Rig rig;
+    TForm1& form = rig.form;
+    form.show();
+    const auto type = [](QComboBox* box, const QString& text) {
+        QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box->lineEdit(), text);
+    };
+    form.edtInput->setText(QStringLiteral("a"));
+    type(form.cbbPIN, QStringLiteral("pin 5"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(rig.dialogs.texts(ScriptedDialogs::Kind::Message), std::vector<QString>{"请选择引脚"});
+    QVERIFY(rig.written().isEmpty());
+
+    type(form.cbbPIN, QStringLiteral("5 P17"));
+    form.cbbkbdtype->setCurrentIndex(1);
+    type(form.cbbkbdtype, QStringLiteral("double click"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(rig.written(), QList<QByteArray>{Report("10 05 00 08 00 00 04")});
 }
 
 int RunControllerTests(int argc, char** argv) {

@@ -45,8 +45,13 @@ void FakeHidController::checkIn(HidDevice* device) {
 }
 
 FakeHidDevice* FakeHidController::plug(const FakeHidDeviceConfig& config) {
+    return plugAt(static_cast<int>(plugged_.size()), config);
+}
+
+FakeHidDevice* FakeHidController::plugAt(int position, const FakeHidDeviceConfig& config) {
     auto* device = new FakeHidDevice(config, this);
-    plugged_.push_back(device);
+    const std::size_t at = std::min(static_cast<std::size_t>(std::max(position, 0)), plugged_.size());
+    plugged_.insert(plugged_.begin() + static_cast<std::ptrdiff_t>(at), device);
     notifyChange();
     return device;
 }

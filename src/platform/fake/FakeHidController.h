@@ -22,6 +22,8 @@ public:
     // Plugs in a new device at the end of the list. The pointer stays valid while the device is
     // plugged in or reserved.
     FakeHidDevice* plug(const FakeHidDeviceConfig& config = {});
+    // Plugs in a new device at `position` of the list (as a device that gets a lower hidraw number).
+    FakeHidDevice* plugAt(int position, const FakeHidDeviceConfig& config = {});
     // Unplugs a device; an unreserved one is deleted soon after, a reserved one at its check-in.
     void unplug(FakeHidDevice* device);
     // Plugged-in devices in list order.
