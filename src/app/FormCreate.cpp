@@ -1,5 +1,6 @@
 #include "app/FormCreate.h"
 
+#include "app/BuildDate.h"
 #include "app/BuildDateText.h"
 #include "device/DeviceLink.h"
 #include "keyconfig/PinSlots.h"
@@ -32,7 +33,7 @@ void FormCreate(TForm1& form, PinSlots& pinSlots, GlobalHotkey& hotkey) {
         form.setWindowState(form.windowState() | Qt::WindowMinimized);
     }
 
-    form.LogMessage(BuildDateText(__DATE__));
+    form.LogMessage(BuildDateText(PINKEYS_BUILD_DATE));
 
     const bool productMode = ProductMode();
     if (productMode)

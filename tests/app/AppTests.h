@@ -9,6 +9,7 @@ class TestBuildDateText : public QObject {
 private slots:
     void formatsCompilerDate_data();
     void formatsCompilerDate();
+    void buildWritesTheDayOfTheBuild();
 };
 
 class TestAppOptions : public QObject {
