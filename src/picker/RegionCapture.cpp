@@ -15,10 +15,9 @@ QString Failure(const QString& path, const QString& reason) {
 } // namespace
 
 QString WriteBmpFile(const QImage& image, const QString& path) {
+    // The image goes to a new file beside the old one, which replaces it only when complete. Where no
+    // new file can be made (a read-only directory), the save fails and the old file stays as it was.
     QSaveFile file(path);
-    // Where no new file can be made beside it (a read-only directory), an existing writable file is
-    // still replaced, as a plain write would.
-    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return Failure(path, file.errorString());
     // Without an alpha channel the image is written with the plain 40-byte information header.

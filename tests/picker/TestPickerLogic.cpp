@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -21,6 +22,10 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace pinkeys;
 
@@ -36,6 +41,32 @@ QImage TestScreen() {
     return image;
 }
 
+// While it lives, the file modes bind this thread even when it runs as root: the capabilities that let
+// root write where the modes forbid it are out of its effective set. For other users it changes nothing.
+class FileModesBindRoot {
+public:
+    FileModesBindRoot() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
+        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            bound[capability / 32].effective &= ~(1u << (capability % 32));
+        active_ = ::syscall(SYS_capset, &header_, bound) == 0;
+    }
+    ~FileModesBindRoot() {
+        if (active_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    bool active() const { return active_; }
+    FileModesBindRoot(const FileModesBindRoot&) = delete;
+    FileModesBindRoot& operator=(const FileModesBindRoot&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
 } // namespace
 
 class PickerLogicTest : public QObject {
@@ -49,6 +80,7 @@ private slots:
     void deviceMapping();
     void bandStripsCoverOutlineOnly();
     void writesBmpFile();
+    void reportsUnwritableFile_data();
     void reportsUnwritableFile();
     void runsInOrderAndClosesWithoutPick_data();
     void runsInOrderAndClosesWithoutPick();
@@ -178,15 +210,61 @@ void PickerLogicTest::writesBmpFile() {
     QCOMPARE(loaded.convertToFormat(QImage::Format_RGB32), region);
 }
 
+void PickerLogicTest::reportsUnwritableFile_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");
+    // Each place refuses whoever runs the test, root included.
+    QTest::newRow("read-only folder") << "read-only folder"
+                                      << "Permission denied";
+    // Qt names no reason for a temporary file name that is too long.
+    QTest::newRow("longest name") << "longest name"
+                                  << "";
+    QTest::newRow("folder in its place") << "folder in its place"
+                                         << "directory";
+}
+
+// A capture that cannot be written leaves an existing file as it was and names the file and the reason.
 void PickerLogicTest::reportsUnwritableFile() {
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
     TempCurrentDir dir;
-    const QString name = QString::fromUtf16(CaptureFileName);
-    // A directory in the file's place cannot be replaced by a file, whoever runs the test.
-    QVERIFY(QDir(dir.path()).mkdir(name));
-    const QString error = WriteBmpFile(TestScreen().copy(0, 0, 4, 4), name);
+    const QString name = place == "longest name" ? QString(255, u'c') : QString::fromUtf16(CaptureFileName);
+    const QByteArray old("old capture");
+    if (place == "folder in its place") {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    } else {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const QFile::Permissions writable = QFileInfo(dir.path()).permissions();
+    if (place == "read-only folder")
+        QVERIFY(QFile::setPermissions(dir.path(), writable & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                               QFile::WriteGroup | QFile::WriteOther)));
+
+    QString error;
+    bool modesBind = true;
+    {
+        const FileModesBindRoot bindRoot;
+        modesBind = bindRoot.active() || ::geteuid() != 0;
+        error = WriteBmpFile(TestScreen().copy(0, 0, 4, 4), name);
+    }
+    QFile::setPermissions(dir.path(), writable);
+    if (place == "read-only folder" && !modesBind)
+        QSKIP("root keeps its file capabilities here, so no folder is read-only to it");
+
     QVERIFY2(error.contains(QDir::toNativeSeparators(dir.filePath(name))), qPrintable(error));
+    QVERIFY2(error.contains(reason, Qt::CaseInsensitive), qPrintable(error));
     QVERIFY2(!error.endsWith(QStringLiteral("：")), qPrintable(error));
-    QVERIFY(QFileInfo(dir.filePath(name)).isDir());
+    if (place == "folder in its place") {
+        QVERIFY(QFileInfo(dir.filePath(name)).isDir());
+    } else {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{name});
 }
 
 void PickerLogicTest::runsInOrderAndClosesWithoutPick_data() {
