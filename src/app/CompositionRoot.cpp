@@ -66,21 +66,22 @@ void SetUpAppDir(const AppOptions& options) {
 
 // Makes the windows, runs the event loop until the main window is closed, and takes them down.
 int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile, Dialogs& dialogs) {
+    // The seams first: whatever uses them is destroyed before them.
     SystemClock clock;
-    // The main window is made first: it is the application's main window.
+    const std::unique_ptr<HidController> controller = MakeHidController(options);
+    X11GlobalHotkey hotkey;
+    QtScreenCapture screen;
+    // The main window is made first of the windows: it is the application's main window.
     TForm1 form(UiIsChinese, clock);
     if (logFile.isOpen())
         QObject::connect(&form, &TForm1::lineLogged, &form,
                          [&logFile](const QString& line) { logFile.writeLine(line); });
     PinSlots pinSlots;
-    const std::unique_ptr<HidController> controller = MakeHidController(options);
     DeviceLink deviceLink(form, *controller);
-    X11GlobalHotkey hotkey;
     QObject::connect(&hotkey, &GlobalHotkey::activated, &deviceLink,
                      [&deviceLink] { WndProcF9(deviceLink); });
     KeyConfigController keyConfig(form, deviceLink, pinSlots, dialogs, clock);
     // The screen picker is made anew for every pick; its callers belong to the main window.
-    QtScreenCapture screen;
     new PickerCallers(form, dialogs, clock, screen);
     // The password dialog is made here, after the main window.
 
