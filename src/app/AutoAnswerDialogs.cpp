@@ -25,4 +25,14 @@ void AutoAnswerDialogs::showError(const QString& text) {
     Print("error", text);
 }
 
+QString AutoAnswerDialogs::openFileName() {
+    Print("open file", {});
+    return {};
+}
+
+QString AutoAnswerDialogs::saveFileName() {
+    Print("save file", {});
+    return {};
+}
+
 } // namespace pinkeys

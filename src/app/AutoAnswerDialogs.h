@@ -12,6 +12,9 @@ public:
     void message(const QString& text, const QString& caption = {}) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     void showError(const QString& text) override;
+    // Written as "open file" or "save file"; answered as a cancelled dialog.
+    QString openFileName() override;
+    QString saveFileName() override;
 };
 
 } // namespace pinkeys

@@ -7,18 +7,22 @@
 #include "app/LogFileWriter.h"
 #include "app/PinkeysApplication.h"
 #include "app/ProgramEntry.h"
+#include "automation/Automation.h"
 #include "device/DeviceLink.h"
 #include "keyconfig/KeyConfigController.h"
 #include "keyconfig/PinSlots.h"
 #include "picker/PickerCallers.h"
 #include "platform/AppPaths.h"
+#include "platform/linux/DesktopProgramLauncher.h"
 #include "platform/linux/DevsimHidController.h"
 #include "platform/linux/HidrawController.h"
 #include "platform/linux/LockFileInstanceGuard.h"
 #include "platform/linux/QtDialogs.h"
 #include "platform/linux/QtScreenCapture.h"
+#include "platform/linux/SteadyThreadClock.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11GlobalHotkey.h"
+#include "platform/linux/XTestInputInjector.h"
 #include "ui/TForm1.h"
 
 #include <QDir>
@@ -86,6 +90,11 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     // The password dialog is made here, after the main window.
 
     FormCreate(form, pinSlots, hotkey);
+    // PC automation: the script editor; script runs with XTest input, each on its own display
+    // connection; runs the device asks for; Pause as the emergency stop.
+    SetUpAutomation(form, deviceLink, hotkey, dialogs, clock,
+                    {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
+                     std::make_shared<DesktopProgramLauncher>(), std::make_shared<SteadyThreadClock>()});
     ShowMainWindow(form);
     const int exitCode = app.exec();
     FormDestroy(hotkey);

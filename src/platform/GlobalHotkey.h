@@ -4,19 +4,28 @@
 
 namespace pinkeys {
 
-// The system-wide F9 key without modifiers (the lock keys NumLock and CapsLock do not matter).
+// The system-wide keys the tool answers to, each without modifiers (the lock keys NumLock and CapsLock
+// do not matter): F9 asks the device for its identity; Pause stops every running script.
+enum class HotKey { F9, Pause };
+
 class GlobalHotkey : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     ~GlobalHotkey() override = default;
-    // False when there is no display to grab on or another program holds the key.
-    virtual bool registerF9() = 0;
-    virtual void unregisterF9() = 0;
+    // False when there is no display to grab on or another program holds the key. Each key is
+    // registered on its own; registering one that is registered already succeeds.
+    virtual bool registerKey(HotKey key) = 0;
+    virtual void unregisterKey(HotKey key) = 0;
+
+    bool registerF9() { return registerKey(HotKey::F9); }
+    void unregisterF9() { unregisterKey(HotKey::F9); }
 
 signals:
     // F9 was pressed in any application; raised on the GUI thread.
     void activated();
+    // Pause was pressed in any application; raised on the GUI thread.
+    void pauseActivated();
 };
 
 } // namespace pinkeys

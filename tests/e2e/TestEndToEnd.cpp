@@ -1,9 +1,16 @@
 // The real tool and the real simulator, as a user runs them: the tool finds the simulated device,
-// asks for its identity, shows the answer, reacts to F9 and to pin presses, and follows unplug/plug.
+// asks for its identity, shows the answer, reacts to F9 and to pin presses, follows unplug/plug, runs a
+// pin's script when the device asks for it, and ends cleanly when its window is closed during a run.
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <X11/Xlib.h>
 
 class E2ETest : public QObject {
     Q_OBJECT
@@ -27,6 +34,59 @@ private:
     void devsimCommand(const char* line) { devsim_.write(QByteArray(line) + '\n'); }
     static void key(const char* name) {
         QCOMPARE(QProcess::execute("xdotool", {"key", name}), 0);
+    }
+    // A script file as the tool writes it: GBK, every line ended by CR LF.
+    void writeScript(const char* name, const QStringList& lines) {
+        QStringEncoder gbk("GBK");
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += gbk(line) + "\r\n";
+        QFile file(appDir_.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // Waits until the wall clock is early in a second, so that two reports sent now share their second.
+    static void startOfASecond() {
+        while (QDateTime::currentMSecsSinceEpoch() % 1000 > 100)
+            QThread::msleep(5);
+    }
+    // Asks the tool's main window to close, as a window manager's close button does.
+    static bool closeMainWindow() {
+        QProcess search;
+        search.start("xdotool", {"search", "--name", "^TRV530$"});
+        if (!search.waitForFinished(5000))
+            return false;
+        const QList<QByteArray> ids = search.readAllStandardOutput().split('\n');
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        bool sent = false;
+        for (const QByteArray& id : ids) {
+            if (id.trimmed().isEmpty())
+                continue;
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = id.trimmed().toULong();
+            event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0 || sent;
+        }
+        XCloseDisplay(display);
+        return sent;
+    }
+    // Whether any key is down on the X server.
+    static bool anyKeyDown() {
+        Display* display = XOpenDisplay(nullptr);
+        char keys[32] = {};
+        XQueryKeymap(display, keys);
+        XCloseDisplay(display);
+        for (char byte : keys) {
+            if (byte != 0)
+                return true;
+        }
+        return false;
     }
 
 private slots:
@@ -55,7 +115,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        tool_.terminate();
+        if (tool_.state() != QProcess::NotRunning)
+            tool_.terminate();
         if (!tool_.waitForFinished(5000))
             tool_.kill();
         devsimCommand("quit");
@@ -106,6 +167,57 @@ private slots:
         devsimCommand("plug");
         QTRY_COMPARE_WITH_TIMEOUT(count(connectedLine), connectedBefore + 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(count("W 00  22 00 00 22 "), writesBefore + 1, 10000);
+    }
+
+    void deviceRequestRunsThePinsScript() {
+        writeScript("3.txt", {QString::fromUtf8("无操作 ||1"), QString::fromUtf8("鼠标点击坐标 |5,5|1")});
+        const QString request = QString::fromUtf8("执行电脑脚本操作3");
+        const QString end = QString::fromUtf8("运行结束");
+        startOfASecond();
+        devsimCommand("raw 00 24 03");
+        QTRY_COMPARE_WITH_TIMEOUT(count(end), 1, 10000);
+        const QString log = logText();
+        const qsizetype path = log.indexOf(appDir_.filePath("3.txt"));
+        const qsizetype started = log.indexOf(QString::fromUtf8("开始运行：共2 条指令"));
+        QVERIFY2(path >= 0 && log.indexOf(request) > path && started > log.indexOf(request) &&
+                     log.indexOf("5,5") > started,
+                 qPrintable(log));
+
+        // Two requests within one second run the script once.
+        startOfASecond();
+        devsimCommand("raw 00 24 03");
+        devsimCommand("raw 00 24 03");
+        QTRY_COMPARE_WITH_TIMEOUT(count(end), 2, 10000);
+        QTest::qWait(1500);
+        QCOMPARE(count(request), 2);
+        QCOMPARE(count(end), 2);
+
+        // No file for pin 5: the message, and the tool goes on handling reports.
+        devsimCommand("raw 00 24 05");
+        const QString missing = QString::fromUtf8("脚本文件不存在,请先设置。") + appDir_.filePath("5.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(missing), 10000);
+        const int pressed = count(QString::fromUtf8("按键第4路按下"));
+        devsimCommand("press 4");
+        QTRY_COMPARE_WITH_TIMEOUT(count(QString::fromUtf8("按键第4路按下")), pressed + 1, 10000);
+        devsimCommand("release 4");
+    }
+
+    // Last: it ends the tool.
+    void closingTheWindowDuringARunEndsTheTool() {
+        writeScript("6.txt", {QString::fromUtf8("按下键盘 |[F11]|10000"), QString::fromUtf8("无操作 ||1")});
+        const int ends = count(QString::fromUtf8("运行结束"));
+        QTest::qWait(1100);
+        devsimCommand("raw 00 24 06");
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QString::fromUtf8("延时10000毫秒")), 10000);
+        QElapsedTimer closing;
+        closing.start();
+        QVERIFY(closeMainWindow());
+        QVERIFY(tool_.waitForFinished(5000));
+        QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
+        QCOMPARE(tool_.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool_.exitCode(), 0);
+        QVERIFY(!anyKeyDown());
+        QCOMPARE(count(QString::fromUtf8("运行结束")), ends);
     }
 };
 

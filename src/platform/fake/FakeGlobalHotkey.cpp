@@ -2,20 +2,27 @@
 
 namespace pinkeys {
 
-bool FakeGlobalHotkey::registerF9() {
-    ++registerCalls_;
-    registered_ = registered_ || registerResult;
-    return registered_;
+bool FakeGlobalHotkey::registerKey(HotKey key) {
+    if (key == HotKey::F9)
+        ++registerCalls_;
+    if (registerResult && refused.count(key) == 0)
+        registered_.insert(key);
+    return registered(key);
 }
 
-void FakeGlobalHotkey::unregisterF9() {
-    ++unregisterCalls_;
-    registered_ = false;
+void FakeGlobalHotkey::unregisterKey(HotKey key) {
+    if (key == HotKey::F9)
+        ++unregisterCalls_;
+    registered_.erase(key);
 }
 
-void FakeGlobalHotkey::press() {
-    if (registered_)
+void FakeGlobalHotkey::press(HotKey key) {
+    if (!registered(key))
+        return;
+    if (key == HotKey::F9)
         emit activated();
+    else
+        emit pauseActivated();
 }
 
 } // namespace pinkeys

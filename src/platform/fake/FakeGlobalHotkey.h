@@ -2,27 +2,32 @@
 
 #include "platform/GlobalHotkey.h"
 
+#include <set>
+
 namespace pinkeys {
 
-// A hot key for tests: registration succeeds unless registerResult is false; press() stands for F9.
+// Hot keys for tests: registration succeeds unless registerResult is false or the key is in `refused`;
+// press() stands for a press of the key anywhere.
 class FakeGlobalHotkey : public GlobalHotkey {
     Q_OBJECT
 public:
     using GlobalHotkey::GlobalHotkey;
 
-    bool registerF9() override;
-    void unregisterF9() override;
+    bool registerKey(HotKey key) override;
+    void unregisterKey(HotKey key) override;
 
-    // F9 pressed somewhere: raises activated() while the key is registered, like the real grab.
-    void press();
+    // The key pressed somewhere: raises its signal while the key is registered, like the real grab.
+    void press(HotKey key = HotKey::F9);
 
     bool registerResult = true;
-    bool registered() const { return registered_; }
+    std::set<HotKey> refused;
+    bool registered(HotKey key = HotKey::F9) const { return registered_.count(key) != 0; }
+    // Calls for F9.
     int registerCalls() const { return registerCalls_; }
     int unregisterCalls() const { return unregisterCalls_; }
 
 private:
-    bool registered_ = false;
+    std::set<HotKey> registered_;
     int registerCalls_ = 0;
     int unregisterCalls_ = 0;
 };

@@ -19,6 +19,25 @@ void ScriptedDialogs::showError(const QString& text) {
     record(Kind::Error, text, {});
 }
 
+QString ScriptedDialogs::openFileName() {
+    return nextFileName(Kind::OpenFile);
+}
+
+QString ScriptedDialogs::saveFileName() {
+    return nextFileName(Kind::SaveFile);
+}
+
+QString ScriptedDialogs::nextFileName(Kind kind) {
+    QString path;
+    if (!fileNames_.empty()) {
+        path = fileNames_.front();
+        fileNames_.pop_front();
+    }
+    // The box's text is the name the dialog gives back.
+    record(kind, path, {});
+    return path;
+}
+
 std::vector<QString> ScriptedDialogs::texts(Kind kind) const {
     std::vector<QString> result;
     for (const Box& box : boxes_) {

@@ -1,6 +1,7 @@
 #include "platform/linux/QtDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace pinkeys {
@@ -19,6 +20,16 @@ int Show(QMessageBox::Icon icon, const QString& text, const QString& caption,
     return box.exec();
 }
 
+QString ChooseFile(QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 void QtDialogs::message(const QString& text, const QString& caption) {
@@ -32,6 +43,14 @@ bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
 
 void QtDialogs::showError(const QString& text) {
     Show(QMessageBox::Critical, text, {}, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QString QtDialogs::openFileName() {
+    return ChooseFile(QFileDialog::AcceptOpen);
+}
+
+QString QtDialogs::saveFileName() {
+    return ChooseFile(QFileDialog::AcceptSave);
 }
 
 } // namespace pinkeys

@@ -11,6 +11,8 @@ public:
     void message(const QString& text, const QString& caption = {}) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     void showError(const QString& text) override;
+    QString openFileName() override;
+    QString saveFileName() override;
 };
 
 } // namespace pinkeys

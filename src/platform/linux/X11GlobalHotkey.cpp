@@ -32,14 +32,16 @@ unsigned NumLockMask(Display* display) {
 X11GlobalHotkey::X11GlobalHotkey(QObject* parent) : GlobalHotkey(parent) {}
 
 X11GlobalHotkey::~X11GlobalHotkey() {
-    unregisterF9();
+    unregisterKey(HotKey::F9);
+    unregisterKey(HotKey::Pause);
     delete notifier_;
     if (display_)
         XCloseDisplay(display_);
 }
 
-bool X11GlobalHotkey::registerF9() {
-    if (registered_)
+bool X11GlobalHotkey::registerKey(HotKey key) {
+    Grab& state = grabOf(key);
+    if (state.registered)
         return true;
     if (!display_) {
         display_ = XOpenDisplay(nullptr);
@@ -48,43 +50,43 @@ bool X11GlobalHotkey::registerF9() {
         notifier_ = new QSocketNotifier(ConnectionNumber(display_), QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &X11GlobalHotkey::readEvents);
     }
-    keycode_ = XKeysymToKeycode(display_, XK_F9);
-    if (keycode_ == 0)
+    state.keycode = XKeysymToKeycode(display_, key == HotKey::F9 ? XK_F9 : XK_Pause);
+    if (state.keycode == 0)
         return false;
     numLockMask_ = NumLockMask(display_);
 
     X11ErrorTrap trap(display_);
-    grab(true);
+    grab(state.keycode, true);
     if (trap.sync() != Success) {
-        // Another client holds F9 in at least one of the combinations.
-        grab(false);
+        // Another client holds the key in at least one of the combinations.
+        grab(state.keycode, false);
         trap.sync();
         readEvents();
         return false;
     }
-    registered_ = true;
+    state.registered = true;
     // The sync may have queued events without the socket becoming readable again.
     readEvents();
     return true;
 }
 
-void X11GlobalHotkey::unregisterF9() {
-    if (!registered_ || !display_)
+void X11GlobalHotkey::unregisterKey(HotKey key) {
+    Grab& state = grabOf(key);
+    if (!state.registered || !display_)
         return;
-    grab(false);
+    grab(state.keycode, false);
     XFlush(display_);
-    registered_ = false;
+    state.registered = false;
 }
 
-void X11GlobalHotkey::grab(bool on) {
+void X11GlobalHotkey::grab(unsigned keycode, bool on) {
     const Window root = DefaultRootWindow(display_);
     const unsigned combos[] = {0, numLockMask_, LockMask, numLockMask_ | LockMask};
     for (unsigned modifiers : combos) {
         if (on)
-            XGrabKey(display_, static_cast<int>(keycode_), modifiers, root, False, GrabModeAsync,
-                     GrabModeAsync);
+            XGrabKey(display_, static_cast<int>(keycode), modifiers, root, False, GrabModeAsync, GrabModeAsync);
         else
-            XUngrabKey(display_, static_cast<int>(keycode_), modifiers, root);
+            XUngrabKey(display_, static_cast<int>(keycode), modifiers, root);
     }
 }
 
@@ -92,8 +94,12 @@ void X11GlobalHotkey::readEvents() {
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (registered_ && event.type == KeyPress && event.xkey.keycode == keycode_)
+        if (event.type != KeyPress)
+            continue;
+        if (f9_.registered && event.xkey.keycode == f9_.keycode)
             emit activated();
+        else if (pause_.registered && event.xkey.keycode == pause_.keycode)
+            emit pauseActivated();
     }
 }
 

@@ -118,4 +118,32 @@ void TestX11GlobalHotkey::noDisplayFailsRegistration() {
     QVERIFY(!registered);
 }
 
+void TestX11GlobalHotkey::pauseIsAKeyOfItsOwn() {
+    X11GlobalHotkey hotkey;
+    QVERIFY(hotkey.registerF9());
+    QVERIFY(hotkey.registerKey(HotKey::Pause));
+    QSignalSpy f9(&hotkey, &GlobalHotkey::activated);
+    QSignalSpy pause(&hotkey, &GlobalHotkey::pauseActivated);
+
+    Xdotool({QStringLiteral("key"), QStringLiteral("Pause")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("shift+Pause")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("F9")});
+    QTRY_COMPARE_WITH_TIMEOUT(f9.count(), 1, 3000);
+    QCOMPARE(pause.count(), 1);
+
+    // Letting go of Pause keeps F9.
+    hotkey.unregisterKey(HotKey::Pause);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Pause")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("F9")});
+    QTRY_COMPARE_WITH_TIMEOUT(f9.count(), 2, 3000);
+    QCOMPARE(pause.count(), 1);
+
+    // Another client holding Pause makes its registration fail, and F9 stays as it is.
+    X11GlobalHotkey other;
+    QVERIFY(other.registerKey(HotKey::Pause));
+    QVERIFY(!hotkey.registerKey(HotKey::Pause));
+    Xdotool({QStringLiteral("key"), QStringLiteral("F9")});
+    QTRY_COMPARE_WITH_TIMEOUT(f9.count(), 3, 3000);
+}
+
 } // namespace pinkeys

@@ -12,6 +12,7 @@ private slots:
     void firesForF9WithLockKeysOnly();
     void secondClientCannotGrab();
     void noDisplayFailsRegistration();
+    void pauseIsAKeyOfItsOwn();
 };
 
 } // namespace pinkeys

@@ -1,5 +1,6 @@
 #include "TestX11GlobalHotkey.h"
 #include "TestX11WindowActivation.h"
+#include "TestXTestInputInjector.h"
 
 #include <QApplication>
 #include <QTest>
@@ -13,6 +14,14 @@ int main(int argc, char** argv) {
     }
     {
         pinkeys::TestX11WindowActivation test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    {
+        pinkeys::TestXTestInputInjector test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    {
+        pinkeys::TestDesktopProgramLauncher test;
         failures += QTest::qExec(&test, argc, argv);
     }
     return failures == 0 ? 0 : 1;

@@ -1,0 +1,191 @@
+// Prints, from the event times a separate X client window records while real script runs inject into it:
+// the error of the 20 ms key hold and of a line's delay (p50, p99), the cost of one key step beyond its
+// hold, and the time from a device's "run this pin's script" report to the first injected key.
+// Run under xvfb-run with QT_QPA_PLATFORM=offscreen.
+#include "automation/Automation.h"
+#include "automation/ScriptRunner.h"
+#include "core/ScriptFile.h"
+#include "device/DeviceLink.h"
+#include "platform/AppPaths.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeGlobalHotkey.h"
+#include "platform/fake/FakeHidController.h"
+#include "platform/fake/FakeProgramLauncher.h"
+#include "platform/fake/ScriptedDialogs.h"
+#include "platform/linux/SteadyThreadClock.h"
+#include "platform/linux/XTestInputInjector.h"
+#include "support/X11InputRecorder.h"
+#include "ui/TForm1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <future>
+#include <thread>
+#include <vector>
+
+using namespace pinkeys;
+using Steady = std::chrono::steady_clock;
+using Type = X11InputRecorder::Event::Type;
+
+namespace {
+
+double Ms(Steady::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size()))) - 1;
+    return values[std::min(index, values.size() - 1)];
+}
+
+void PrintErrors(const char* what, const std::vector<double>& errors) {
+    std::vector<double> absolute;
+    for (double e : errors)
+        absolute.push_back(std::fabs(e));
+    std::printf("%-34s n=%zu  p50 %+.3f ms  p99 %+.3f ms  |p50| %.3f ms  |p99| %.3f ms\n", what, errors.size(),
+                Percentile(errors, 50), Percentile(errors, 99), Percentile(absolute, 50), Percentile(absolute, 99));
+}
+
+// The tool's window, device link and automation with XTest input; the GUI clock is a fake one, so
+// the one-second rule for device requests can be stepped over.
+struct Tool {
+    Tool()
+        : form(true, clock), link(form, controller),
+          runner(SetUpAutomation(form, link, hotkey, dialogs, clock,
+                                 {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
+                                  std::make_shared<FakeProgramLauncher>(threadClock), std::make_shared<SteadyThreadClock>()})) {}
+
+    // Runs the lines from the list without the countdown and waits for the run to end.
+    double run(const QStringList& lines) {
+        form.ListBox1->clear();
+        form.ListBox1->addItems(lines);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        runner.btnRunClick(false);
+        while (runner.RunningCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return static_cast<double>(elapsed.nsecsElapsed()) / 1e6;
+    }
+
+    FakeClock clock;
+    SteadyThreadClock threadClock;
+    TForm1 form;
+    FakeHidController controller;
+    DeviceLink link;
+    ScriptedDialogs dialogs;
+    FakeGlobalHotkey hotkey;
+    ScriptRunner& runner;
+};
+
+// Records on a thread of its own while the GUI thread runs scripts.
+std::future<std::vector<X11InputRecorder::Event>> Record(X11InputRecorder& window, std::size_t count) {
+    return std::async(std::launch::async, [&window, count] { return window.waitFor(count, 60000); });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    X11InputRecorder window(0, 0, 200, 200);
+    if (!window.ready() || !XTestInputInjector::open()) {
+        std::fprintf(stderr, "bench_automation: needs an X display with XTest (run under xvfb-run)\n");
+        return 1;
+    }
+    Tool tool;
+    constexpr int Keys = 200;
+    constexpr int DelayMs = 30;
+
+    // 1. Holds and delays: key steps with a delay after each.
+    {
+        QStringList lines;
+        for (int i = 0; i < Keys; ++i)
+            lines << QStringLiteral("按下键盘 |a|%1").arg(DelayMs);
+        window.clear();
+        auto recorded = Record(window, 2 * Keys);
+        tool.run(lines);
+        const auto events = recorded.get();
+        std::vector<double> holds, delays, serverHolds;
+        for (std::size_t i = 0; i + 1 < events.size(); i += 2) {
+            holds.push_back(Ms(events[i + 1].received - events[i].received) - 20.0);
+            serverHolds.push_back(static_cast<double>(events[i + 1].serverTime - events[i].serverTime) - 20.0);
+            if (i + 2 < events.size())
+                delays.push_back(Ms(events[i + 2].received - events[i + 1].received) - DelayMs);
+        }
+        std::printf("key steps with %d ms delays, %zu events recorded\n", DelayMs, events.size());
+        PrintErrors("key hold error (20 ms)", holds);
+        PrintErrors("key hold error, server ms clock", serverHolds);
+        PrintErrors("delay error (release to next press)", delays);
+    }
+
+    // 2. Cost of a key step beyond its hold: key steps without delays.
+    {
+        QStringList lines;
+        for (int i = 0; i < Keys; ++i)
+            lines << QStringLiteral("按下键盘 |a|0");
+        window.clear();
+        auto recorded = Record(window, 2 * Keys);
+        const double total = tool.run(lines);
+        const auto events = recorded.get();
+        std::vector<double> gaps;
+        for (std::size_t i = 1; i + 1 < events.size(); i += 2)
+            gaps.push_back(Ms(events[i + 1].received - events[i].received));
+        std::printf("key steps without delay: %.3f ms a step in all (hold 20 ms), release to next press p50 %.3f ms "
+                    "p99 %.3f ms\n",
+                    total / Keys, Percentile(gaps, 50), Percentile(gaps, 99));
+        std::printf("%-34s %.3f ms\n", "cost of one key beyond its hold", total / Keys - 20.0);
+
+        // The injector alone: one key down and up.
+        std::unique_ptr<XTestInputInjector> injector = XTestInputInjector::open();
+        window.clear();
+        auto alone = Record(window, 2 * Keys);
+        const auto start = Steady::now();
+        for (int i = 0; i < Keys; ++i) {
+            injector->keyDown(0x41);
+            injector->keyUp(0x41);
+        }
+        const double inject = Ms(Steady::now() - start) / Keys;
+        alone.get();
+        std::printf("%-34s %.4f ms\n", "XTest key down and up (flushed)", inject);
+    }
+
+    // 3. Device request to the first injected key.
+    {
+        QTemporaryDir dir;
+        SetAppDirOverride(dir.path());
+        SaveScriptFile(dir.filePath("3.txt"), {QStringLiteral("按下键盘 |a|0")});
+        FakeHidDevice* device = tool.controller.plug();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        std::vector<double> latencies;
+        for (int i = 0; i < 100; ++i) {
+            tool.clock.advance(1000);
+            window.clear();
+            auto recorded = Record(window, 1);
+            const auto sent = Steady::now();
+            device->inject(QByteArray::fromHex("002403"));
+            while (recorded.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const auto events = recorded.get();
+            if (!events.empty())
+                latencies.push_back(Ms(events.front().received - sent));
+            while (tool.runner.RunningCount() > 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            window.waitFor(2, 100);
+        }
+        std::printf("%-34s n=%zu  p50 %.3f ms  p99 %.3f ms\n", "0x24 report to first key press", latencies.size(),
+                    Percentile(latencies, 50), Percentile(latencies, 99));
+        SetAppDirOverride({});
+    }
+    return 0;
+}

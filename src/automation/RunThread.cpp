@@ -1,0 +1,174 @@
+#include "automation/RunThread.h"
+
+#include "automation/ScriptLine.h"
+#include "automation/ScriptStep.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/ThreadClock.h"
+
+#include <thread>
+#include <vector>
+
+namespace pinkeys {
+
+// The keys and the button a run holds down at the moment; all let go, last pressed first, when the run
+// ends, whatever ends it.
+class RunThread::HeldInput {
+public:
+    explicit HeldInput(InputInjector* injector) : injector_(injector) {}
+    ~HeldInput() { releaseAll(); }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+    InputInjector* injector() const { return injector_; }
+    void pressKey(int virtualKey) {
+        injector_->keyDown(virtualKey);
+        keys_.push_back(virtualKey);
+    }
+    void releaseKey(int virtualKey) {
+        injector_->keyUp(virtualKey);
+        std::erase(keys_, virtualKey);
+    }
+    void pressButton() {
+        injector_->leftButtonDown();
+        button_ = true;
+    }
+    void releaseButton() {
+        injector_->leftButtonUp();
+        button_ = false;
+    }
+    void releaseAll() {
+        if (button_)
+            releaseButton();
+        while (!keys_.empty())
+            releaseKey(keys_.back());
+    }
+
+private:
+    InputInjector* injector_;
+    std::vector<int> keys_;
+    bool button_ = false;
+};
+
+RunThread::RunThread(RunEnvironment environment, RunLogHandOff log, std::stop_token stop)
+    : environment_(std::move(environment)), log_(std::move(log)), stop_(std::move(stop)) {}
+
+RunThread::~RunThread() = default;
+
+void RunThread::SetScript(const QString& text) {
+    script_ = text;
+}
+
+void RunThread::Start(std::unique_ptr<RunThread> run, std::function<void()> finished) {
+    std::thread thread([run = run.get(), finished = std::move(finished)] {
+        try {
+            run->Execute();
+        } catch (...) {
+            // An unexpected failure ends the run only; what it held was let go on the way out.
+        }
+        delete run;
+        if (finished)
+            finished();
+    });
+    // From here on the thread owns the run.
+    run.release();
+    thread.detach();
+}
+
+bool RunThread::RunnerLog(const QString& text) {
+    return log_.write(text, stop_);
+}
+
+void RunThread::Execute() {
+    const std::unique_ptr<InputInjector> injector =
+        environment_.makeInjector ? environment_.makeInjector() : std::unique_ptr<InputInjector>();
+    HeldInput held(injector.get());
+    const CharacterKeyLookup lookup = [&injector](char32_t c) {
+        return injector ? injector->keyForCharacter(c) : -1;
+    };
+    ThreadClock& clock = *environment_.clock;
+
+    const QStringList lines = SplitScriptText(script_);
+    if (!RunnerLog(StartLogLine(static_cast<int>(lines.size()))))
+        return;
+    for (const QString& line : lines) {
+        if (stop_.stop_requested() || !RunnerLog(line))
+            return;
+        const std::optional<ScriptStep> step = DecideStep(line, lookup);
+        if (!step)
+            return;
+        if (!Perform(*step, line, injector.get(), held))
+            return;
+        if (step->delay > 0) {
+            const ThreadClock::TimePoint stepEnd = clock.now();
+            const int ms = step->delayMs();
+            if (!RunnerLog(DelayLogLine(ms)) ||
+                !clock.sleepUntil(stepEnd + std::chrono::milliseconds(ms), stop_))
+                return;
+        }
+    }
+    RunnerLog(EndLogLine());
+}
+
+bool RunThread::Perform(const ScriptStep& step, const QString& line, InputInjector* injector, HeldInput& held) {
+    switch (step.kind) {
+    case ScriptStep::Kind::RunProgram: {
+        QString error;
+        if (!environment_.launcher->startProgram(step.parameter, &error))
+            return RunnerLog(QStringLiteral("无法启动程序：") + step.parameter);
+        return true;
+    }
+    case ScriptStep::Kind::PressKey:
+        if (step.keyCode == 0)
+            return true;
+        return injector ? PressKey(step.keyCode, held) : InputUnavailable();
+    case ScriptStep::Kind::ClickAt:
+        if (!step.point)
+            return true;
+        return injector ? ClickAt(step.point->x(), step.point->y(), held) : InputUnavailable();
+    case ScriptStep::Kind::OpenItem:
+        environment_.launcher->openItem(step.parameter);
+        return true;
+    case ScriptStep::Kind::NoOp:
+        return true;
+    case ScriptStep::Kind::Unknown:
+        return RunnerLog(UnknownStepLogLine(line));
+    }
+    return true;
+}
+
+bool RunThread::PressKey(int code, HeldInput& held) {
+    const int key = code & 0xFF;
+    const bool shift = (code & ShiftBit) != 0;
+    if (shift)
+        held.pressKey(VkShift);
+    held.pressKey(key);
+    // The hold runs from the key press; the log hand-off happens within it.
+    const ThreadClock::TimePoint down = environment_.clock->now();
+    if (!RunnerLog(KeyLogLine(code)) || !environment_.clock->sleepUntil(down + KeyHold, stop_))
+        return false;
+    held.releaseKey(key);
+    if (shift)
+        held.releaseKey(VkShift);
+    return true;
+}
+
+bool RunThread::ClickAt(int x, int y, HeldInput& held) {
+    if (!RunnerLog(ClickLogLine(QPoint(x, y))))
+        return false;
+    held.injector()->movePointer(x, y);
+    held.pressButton();
+    const ThreadClock::TimePoint down = environment_.clock->now();
+    if (!environment_.clock->sleepUntil(down + ClickHold, stop_))
+        return false;
+    held.releaseButton();
+    return true;
+}
+
+bool RunThread::InputUnavailable() {
+    if (inputUnavailableLogged_)
+        return true;
+    inputUnavailableLogged_ = true;
+    return RunnerLog(QStringLiteral("无法模拟键盘和鼠标：没有可用的X11显示"));
+}
+
+} // namespace pinkeys

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "automation/RunLogHandOff.h"
+#include "platform/InputInjector.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+namespace pinkeys {
+
+class ProgramLauncher;
+class ThreadClock;
+struct ScriptStep;
+
+// What every run needs from outside, shared by the runs, so that a run keeps it alive to its end.
+struct RunEnvironment {
+    InputInjectorFactory makeInjector;
+    std::shared_ptr<ProgramLauncher> launcher;
+    std::shared_ptr<ThreadClock> clock;
+};
+
+// One run of a script on a thread of its own. It is made suspended on the GUI thread, gets its own copy
+// of the script, and is then started; from then on the thread owns it and deletes it at the end of the
+// run. Nobody waits for it. It performs the lines one after the other: program starts, key presses
+// (held 20 ms), left clicks (held 10 ms), openings and waits, handing every log line to the GUI thread.
+// A stop request ends it before its next step and cuts short a hold or a wait; whatever ends the run,
+// no key or button it pressed stays down.
+class RunThread {
+public:
+    static constexpr std::chrono::milliseconds KeyHold{20};
+    static constexpr std::chrono::milliseconds ClickHold{10};
+
+    RunThread(RunEnvironment environment, RunLogHandOff log, std::stop_token stop);
+    ~RunThread();
+
+    // The script: the list's lines, each followed by CR LF. Called once, before the start.
+    void SetScript(const QString& text);
+    // Starts the run's thread, which owns the run from then on; `finished` is called on that thread
+    // as its last act. Throws std::system_error when no thread can be made (nothing runs then).
+    static void Start(std::unique_ptr<RunThread> run, std::function<void()> finished);
+    // The run itself, on the calling thread.
+    void Execute();
+
+private:
+    class HeldInput;
+    bool RunnerLog(const QString& text);
+    // False when the run was stopped during the step.
+    bool Perform(const ScriptStep& step, const QString& line, InputInjector* injector, HeldInput& held);
+    bool PressKey(int code, HeldInput& held);
+    bool ClickAt(int x, int y, HeldInput& held);
+    bool InputUnavailable();
+
+    RunEnvironment environment_;
+    RunLogHandOff log_;
+    std::stop_token stop_;
+    QString script_;
+    bool inputUnavailableLogged_ = false;
+};
+
+} // namespace pinkeys

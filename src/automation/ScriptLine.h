@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pinkeys {
+
+// The operations of a script step, in the order of the items of cbbOp (the item index is the value).
+enum class ScriptOp { RunProgram, PressKey, ClickAt, OpenItem, NoOp };
+inline constexpr int ScriptOpCount = 5;
+
+// The caption of the operation, as cbbOp lists it and the editor writes it into a line.
+QString ScriptOpCaption(ScriptOp op);
+// What the runner looks for in a line's operation field to recognise the operation.
+QString ScriptOpKeyWord(ScriptOp op);
+// What cbbOpChange puts into edtpara for the item index; empty for any other index (-1 included).
+QString DefaultParameter(int itemIndex);
+
+// One script step as one line of text: the operation, " |", the parameter, "|", the delay. Nothing is
+// checked: the texts go in as they are.
+QString FormatScriptLine(const QString& operation, const QString& parameter, const QString& delay);
+
+// The texts between the start of the line, each "|" and the end of the line, in order; empty fields
+// count, and a line without "|" is one field.
+QStringList SplitFields(const QString& line);
+
+// A run's script text is the list's lines, each followed by CR LF.
+QString JoinScriptText(const QStringList& lines);
+// The lines of a script text: CR LF, LF or CR end a line; the line end after the last line adds none.
+QStringList SplitScriptText(const QString& text);
+
+} // namespace pinkeys

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace pinkeys {
+
+// The key names a key step understands between square brackets, in the order they are tried, with the
+// virtual-key code each presses. Names are found as parts of the upper-cased parameter, so F12, F11 and
+// F10 come before F1.
+struct ScriptKeyName {
+    const char* name;
+    int code;
+};
+extern const std::array<ScriptKeyName, 27> ScriptKeyNames;
+
+// Bit of a key code that asks for Shift around the key.
+inline constexpr int ShiftBit = 0x100;
+inline constexpr int VkShift = 0x10;
+
+// The key that types a character on the current keyboard layout: the virtual-key code in the low byte,
+// ShiftBit when Shift is needed; -1 when no key types it.
+using CharacterKeyLookup = std::function<int(char32_t character)>;
+
+// What one script line asks for, decided from its text alone.
+struct ScriptStep {
+    enum class Kind { RunProgram, PressKey, ClickAt, OpenItem, NoOp, Unknown };
+    Kind kind = Kind::Unknown;
+    // RunProgram and OpenItem: the trimmed parameter.
+    QString parameter;
+    // PressKey: the code to press (ShiftBit included); 0 presses nothing and logs nothing.
+    int keyCode = 0;
+    // ClickAt: the position; none when the parameter has no ",".
+    std::optional<QPoint> point;
+    // The line's delay as read; above 0 it gets a delay line, of delayMs().
+    float delay = 0;
+    int delayMs() const;
+};
+
+// The step of one line: fields split at "|", the first three trimmed of characters 0x00 to 0x20; fewer
+// than three fields make an empty operation and no delay. The operation is the first key word it
+// contains, in the order of ScriptOp. nullopt when the third field is not a number: the run ends there.
+// The lookup is asked only for a key parameter without brackets.
+std::optional<ScriptStep> DecideStep(const QString& line, const CharacterKeyLookup& lookup);
+
+// A decimal number with an optional sign, fraction and exponent, as single precision; nullopt for
+// anything else (the empty text included).
+std::optional<float> ParseDelay(const QString& text);
+// The key of a key step's parameter: with a "[" and a "]" anywhere, the first of ScriptKeyNames found in
+// the parameter with a to z upper-cased (0 when none); otherwise the key of its first character
+// (0 when it is empty or no key types it).
+int KeyStepCode(const QString& parameter, const CharacterKeyLookup& lookup);
+// x and y of a click parameter: the integers at the start of the text and after its first ",";
+// nullopt without a ",".
+std::optional<QPoint> ParseClickParameter(const QString& parameter);
+
+// The run's log texts.
+QString StartLogLine(int lineCount);
+QString KeyLogLine(int code);
+QString ClickLogLine(QPoint point);
+QString DelayLogLine(int ms);
+QString UnknownStepLogLine(const QString& line);
+QString EndLogLine();
+
+} // namespace pinkeys

@@ -1,0 +1,21 @@
+#include "platform/linux/SteadyThreadClock.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace pinkeys {
+
+ThreadClock::TimePoint SteadyThreadClock::now() const {
+    return std::chrono::steady_clock::now();
+}
+
+bool SteadyThreadClock::sleepUntil(TimePoint deadline, std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    // Nothing but the stop request or the deadline ends the wait.
+    wake.wait_until(lock, stop, deadline, [] { return false; });
+    return !stop.stop_requested();
+}
+
+} // namespace pinkeys

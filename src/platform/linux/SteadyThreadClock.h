@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/ThreadClock.h"
+
+namespace pinkeys {
+
+// The system's monotonic clock; waits block on a condition variable that a stop request wakes.
+class SteadyThreadClock : public ThreadClock {
+public:
+    TimePoint now() const override;
+    bool sleepUntil(TimePoint deadline, std::stop_token stop) override;
+};
+
+} // namespace pinkeys

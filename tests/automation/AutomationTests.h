@@ -1,0 +1,11 @@
+#pragma once
+
+namespace pinkeys {
+
+// Each runs one QtTest class of the automation tests and returns its number of failures.
+int RunScriptStepTests(int argc, char** argv);
+int RunKeyNamesTests(int argc, char** argv);
+int RunScriptEditorTests(int argc, char** argv);
+int RunScriptRunnerTests(int argc, char** argv);
+
+} // namespace pinkeys

@@ -1,0 +1,127 @@
+// Script runs with real XTest input on Xvfb, received by a separate X client window that records what
+// arrives: typed characters with Shift where needed, Enter and F-keys as their keysyms, a click at a
+// screen position, the holds; and the emergency stop letting go of a held key on the server.
+#include "AutomationRig.h"
+
+#include "app/PinkeysApplication.h"
+#include "platform/linux/SteadyThreadClock.h"
+#include "platform/linux/XTestInputInjector.h"
+#include "support/X11InputRecorder.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <future>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace pinkeys {
+namespace {
+
+using Type = X11InputRecorder::Event::Type;
+
+double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Whether the server has the key of `keysym` down now.
+bool KeyIsDown(unsigned long keysym) {
+    Display* display = XOpenDisplay(nullptr);
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XCloseDisplay(display);
+    return (keys[code / 8] >> (code % 8)) & 1;
+}
+
+} // namespace
+
+class TestRunOnX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "runs under xvfb-run"); }
+    void runTypesAndClicksIntoAWindow();
+    void emergencyStopLetsGoOfAKeyOnTheServer();
+};
+
+void TestRunOnX11::runTypesAndClicksIntoAWindow() {
+    X11InputRecorder window(100, 120, 300, 200);
+    QVERIFY(window.ready());
+    AutomationRig rig(std::make_shared<SteadyThreadClock>(),
+                      []() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); });
+    rig.form.ListBox1->clear();
+    rig.form.ListBox1->addItems({QStringLiteral("按下键盘 |a|0"), QStringLiteral("按下键盘 |A|0"),
+                                 QStringLiteral("按下键盘 |!|0"), QStringLiteral("按下键盘 |[ENTER]|0"),
+                                 QStringLiteral("按下键盘 |[F10]|0"), QStringLiteral("鼠标点击坐标 |150,170|0")});
+    // The window records on a thread of its own, so each event is stamped when it arrives.
+    // a, Shift+A, Shift+1, Enter, F10: 14 key events; then the button.
+    auto recording = std::async(std::launch::async, [&window] { return window.waitFor(16, 10000); });
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QCOMPARE(rig.log.last(), QStringLiteral("运行结束"));
+    const std::vector<X11InputRecorder::Event> events = recording.get();
+    QCOMPARE(QString::fromStdString(window.typed()), QStringLiteral("aA!\r"));
+    std::vector<unsigned long> pressed;
+    for (const auto& e : events) {
+        if (e.type == Type::KeyDown && e.keysym != XK_Shift_L)
+            pressed.push_back(e.keysym);
+    }
+    QCOMPARE(pressed, (std::vector<unsigned long>{XK_a, XK_A, XK_exclam, XK_Return, XK_F10}));
+    const auto& press = events[events.size() - 2];
+    const auto& release = events.back();
+    QCOMPARE(press.type, Type::ButtonDown);
+    QCOMPARE(press.button, 1u);
+    QCOMPARE(QPoint(press.x, press.y), QPoint(50, 50));
+    QCOMPARE(release.type, Type::ButtonUp);
+    // Holds by the server's millisecond clock, give or take the wake-ups of a busy machine (the
+    // benchmark measures them).
+    QVERIFY(release.serverTime - press.serverTime >= 7);
+    for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+        if (events[i].type != Type::KeyDown || events[i].keysym == XK_Shift_L)
+            continue;
+        for (std::size_t j = i + 1; j < events.size(); ++j) {
+            if (events[j].type == Type::KeyUp && events[j].keysym != XK_Shift_L) {
+                const double held = Ms(events[j].received - events[i].received);
+                QVERIFY2(held >= 15 && held < 200, qPrintable(QString::number(held)));
+                QVERIFY(events[j].serverTime - events[i].serverTime >= 15);
+                break;
+            }
+        }
+    }
+    QVERIFY(!KeyIsDown(XK_Shift_L));
+}
+
+void TestRunOnX11::emergencyStopLetsGoOfAKeyOnTheServer() {
+    X11InputRecorder window(0, 0, 100, 100);
+    QVERIFY(window.ready());
+    AutomationRig rig(std::make_shared<SteadyThreadClock>(),
+                      []() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); });
+    bool downAtStop = false;
+    QObject::connect(&rig.form, &TForm1::lineLogged, &rig.form, [&](const QString& line) {
+        if (line.endsWith(QStringLiteral("键盘vk:0141H "))) {
+            downAtStop = KeyIsDown(XK_Shift_L) && KeyIsDown(XK_a);
+            rig.hotkey.press(HotKey::Pause);
+        }
+    });
+    rig.form.ListBox1->clear();
+    rig.form.ListBox1->addItems({QStringLiteral("按下键盘 |A|10000"), QStringLiteral("按下键盘 |b|0")});
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QVERIFY(downAtStop);
+    QVERIFY(!KeyIsDown(XK_Shift_L));
+    QVERIFY(!KeyIsDown(XK_a));
+    window.waitFor(4, 3000);
+    QCOMPARE(QString::fromStdString(window.typed()), QStringLiteral("A"));
+}
+
+} // namespace pinkeys
+
+int main(int argc, char** argv) {
+    pinkeys::PinkeysApplication app(argc, argv);
+    pinkeys::TestRunOnX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestRunOnX11.moc"

@@ -1,0 +1,423 @@
+// Script runs as the user and the device start them: the log of each run, the injected input with its
+// holds and waits, program starts, several runs at a time, the device's requests, the emergency stop and
+// the end of the event loop in the middle of a run.
+#include "AutomationRig.h"
+#include "AutomationTests.h"
+
+#include "app/PinkeysApplication.h"
+#include "automation/ScriptStep.h"
+#include "core/ScriptFile.h"
+#include "platform/AppPaths.h"
+#include "platform/linux/SteadyThreadClock.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace pinkeys {
+namespace {
+
+using Kind = InjectedEvent::Kind;
+
+void SetLines(AutomationRig& rig, const QStringList& lines) {
+    rig.form.ListBox1->clear();
+    rig.form.ListBox1->addItems(lines);
+}
+
+// Milliseconds between two recorded times.
+double Ms(ThreadClock::TimePoint from, ThreadClock::TimePoint to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+} // namespace
+
+class TestScriptRunner : public QObject {
+    Q_OBJECT
+private slots:
+    void startListFromTheButton();
+    void steps_data();
+    void steps();
+    void runKeepsItsOwnCopy();
+    void severalRunsAtOnce();
+    void runsGoOnWhileAModalWindowIsOpen();
+    void logFailureGoesToTheErrorBoxAndTheRunGoesOn();
+    void deviceRequestsRunThePinsFile();
+    void unreadableFileStartsNothing();
+    void emergencyStopEndsALongWait();
+    void emergencyStopReleasesAHeldKey();
+    void emergencyStopCancelsACountdown();
+    void failedPauseRegistrationIsLogged();
+    // Last: it runs and ends the application's event loop.
+    void endOfTheEventLoopStopsRunsAndReleasesKeys();
+};
+
+void TestScriptRunner::startListFromTheButton() {
+    AutomationRig rig;
+    QVERIFY(rig.form.btnRun->isEnabled());
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+
+    QCOMPARE(rig.log, (QStringList{
+                          QStringLiteral("3秒后开始演示运行"),
+                          QStringLiteral("脚本线程启动..."),
+                          QStringLiteral("开始运行：共5 条指令"),
+                          QStringLiteral("运行程序 |notepad|2000"),
+                          QStringLiteral("延时2000毫秒"),
+                          QStringLiteral("按下键盘 |a|100"),
+                          QStringLiteral("键盘vk:0041H "),
+                          QStringLiteral("延时100毫秒"),
+                          QStringLiteral("按下键盘 |[ENTER]|100"),
+                          QStringLiteral("键盘vk:000dH "),
+                          QStringLiteral("延时100毫秒"),
+                          QStringLiteral("鼠标点击坐标 |333,290|1"),
+                          QStringLiteral("333,290"),
+                          QStringLiteral("延时1毫秒"),
+                          QStringLiteral("打开文件/网址 |https://www.example.com|100"),
+                          QStringLiteral("延时100毫秒"),
+                          QStringLiteral("运行结束"),
+                      }));
+    // The countdown waited on the GUI thread; the window takes input again and the button is enabled.
+    QCOMPARE(rig.clock.waits(), std::vector<int>{ScriptRunner::CountdownMs});
+    QVERIFY(rig.form.isEnabled());
+    QVERIFY(rig.form.btnRun->isEnabled());
+
+    QCOMPARE(rig.input.texts(), (QStringList{"down 0x41", "up 0x41", "down 0x0d", "up 0x0d", "move 333,290",
+                                             "button down", "button up"}));
+    QCOMPARE(rig.launcher->texts(), (QStringList{"start notepad", "open https://www.example.com"}));
+    auto& clock = static_cast<FakeThreadClock&>(*rig.threadClock);
+    QCOMPARE(clock.waits(), (std::vector<double>{2000, 20, 100, 20, 100, 10, 1, 100}));
+
+    // Holds and delays on the run's clock: the program starts at 0, each step follows the delay before.
+    const std::vector<InjectedEvent> events = rig.input.events();
+    const auto calls = rig.launcher->calls();
+    QCOMPARE(FakeThreadClock::Ms(calls[0].time), 0.0);
+    QCOMPARE(Ms(calls[0].time, events[0].time), 2000.0);
+    QCOMPARE(Ms(events[0].time, events[1].time), 20.0);
+    QCOMPARE(Ms(events[1].time, events[2].time), 100.0);
+    QCOMPARE(Ms(events[2].time, events[3].time), 20.0);
+    QCOMPARE(Ms(events[3].time, events[4].time), 100.0);
+    QCOMPARE(Ms(events[5].time, events[6].time), 10.0);
+    QCOMPARE(Ms(events[6].time, calls[1].time), 1.0);
+}
+
+void TestScriptRunner::steps_data() {
+    // lines: the script; log: what the run logs after its start line; input and programs: what it did.
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<QStringList>("programs");
+    const QString end = QStringLiteral("运行结束");
+    const auto key = [](const char* code) { return QStringLiteral("键盘vk:%1H ").arg(QLatin1String(code)); };
+    const auto row = [](const char* name, const QString& line, const QStringList& log, const QStringList& input,
+                        const QStringList& programs = {}) {
+        QTest::newRow(name) << QStringList{line} << QStringList{line} + log << input << programs;
+    };
+    const QStringList none;
+
+    row("F10", QStringLiteral("按下键盘 |[F10]|0"), {key("0079"), end}, {"down 0x79", "up 0x79"});
+    row("f1 upper-cased", QStringLiteral("按下键盘 |[f1]|0"), {key("0070"), end}, {"down 0x70", "up 0x70"});
+    row("PgUp is the up arrow", QStringLiteral("按下键盘 |[PgUp]|0"), {key("0026"), end},
+        {"down 0x26", "up 0x26"});
+    row("Backspace is the space bar", QStringLiteral("按下键盘 |[Backspace]|0"), {key("0020"), end},
+        {"down 0x20", "up 0x20"});
+    row("WIN presses nothing", QStringLiteral("按下键盘 |[WIN]|0"), {end}, none);
+    row("lone bracket types it", QStringLiteral("按下键盘 |[|0"), {key("00db"), end}, {"down 0xdb", "up 0xdb"});
+    row("abc types a", QStringLiteral("按下键盘 |abc|100"), {key("0041"), QStringLiteral("延时100毫秒"), end},
+        {"down 0x41", "up 0x41"});
+    row("A with Shift around", QStringLiteral("按下键盘 |A|100"), {key("0141"), QStringLiteral("延时100毫秒"), end},
+        {"down 0x10", "down 0x41", "up 0x41", "up 0x10"});
+    row("no key types it", QStringLiteral("按下键盘 |右键|5"), {QStringLiteral("延时5毫秒"), end}, none);
+    row("click without comma", QStringLiteral("鼠标点击坐标 |333|1"), {QStringLiteral("延时1毫秒"), end}, none);
+    row("click with blanks", QStringLiteral("鼠标点击坐标 | 100 , 200 |0"), {"100,200", end},
+        {"move 100,200", "button down", "button up"});
+    row("wait a second", QStringLiteral("无操作 ||1000"), {QStringLiteral("延时1000毫秒"), end}, none);
+    row("half a millisecond", QStringLiteral("无操作 ||0.5"), {QStringLiteral("延时0毫秒"), end}, none);
+    row("negative delay", QStringLiteral("运行程序 |notepad|-5"), {end}, none, {"start notepad"});
+    row("unknown operation", "foo |x|200",
+        {QStringLiteral("无法解析指令：foo |x|200"), QStringLiteral("延时200毫秒"), end}, none);
+    row("fewer than three fields", QStringLiteral("无操作 |5"), {QStringLiteral("无法解析指令：无操作 |5"), end},
+        none);
+    row("missing program is logged", QStringLiteral("运行程序 |nosuchprogram --x|1"),
+        {QStringLiteral("无法启动程序：nosuchprogram --x"), QStringLiteral("延时1毫秒"), end}, none,
+        {"start nosuchprogram --x"});
+    QTest::newRow("delay not a number ends the run")
+        << QStringList{QStringLiteral("运行程序 |notepad|abc"), QStringLiteral("无操作 ||1")}
+        << QStringList{QStringLiteral("运行程序 |notepad|abc")} << none << none;
+    QTest::newRow("empty line") << QStringList{"", QStringLiteral("无操作 ||1")}
+                                << QStringList{"", QStringLiteral("无法解析指令："), QStringLiteral("无操作 ||1"),
+                                               QStringLiteral("延时1毫秒"), end}
+                                << none << none;
+    QTest::newRow("empty script") << QStringList{} << QStringList{end} << none << none;
+}
+
+void TestScriptRunner::steps() {
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, input);
+    QFETCH(QStringList, programs);
+    AutomationRig rig;
+    rig.launcher->setMissing({"nosuchprogram"});
+    SetLines(rig, lines);
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QCOMPARE(rig.log, QStringList({QStringLiteral("3秒后开始演示运行"), QStringLiteral("脚本线程启动..."),
+                                   StartLogLine(static_cast<int>(lines.size()))}) +
+                          log);
+    QCOMPARE(rig.input.texts(), input);
+    QCOMPARE(rig.launcher->texts(), programs);
+}
+
+void TestScriptRunner::runKeepsItsOwnCopy() {
+    AutomationRig rig;
+    SetLines(rig, {QStringLiteral("无操作 ||1")});
+    rig.form.btnRun->click();
+    // The run has its copy before any of its lines is handled; the list changes under it.
+    rig.form.btnClr->click();
+    rig.form.ListBox1->addItem(QStringLiteral("按下键盘 |a|0"));
+    QVERIFY(rig.finishRuns());
+    QVERIFY(rig.log.contains(QStringLiteral("无操作 ||1")));
+    QVERIFY(!rig.log.contains(QStringLiteral("按下键盘 |a|0")));
+    QVERIFY(rig.input.texts().isEmpty());
+}
+
+void TestScriptRunner::severalRunsAtOnce() {
+    AutomationRig rig(std::make_shared<SteadyThreadClock>());
+    SetLines(rig, {QStringLiteral("按下键盘 |a|30"), QStringLiteral("按下键盘 |b|30")});
+    rig.form.btnRun->click();
+    SetLines(rig, {QStringLiteral("按下键盘 |c|30"), QStringLiteral("按下键盘 |d|30")});
+    rig.form.btnRun->click();
+    QCOMPARE(rig.runner.RunningCount(), 2);
+    QVERIFY(rig.finishRuns());
+
+    QCOMPARE(rig.log.count(QStringLiteral("运行结束")), 2);
+    // Each run's lines keep their order; the runs interleave.
+    QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |a|30")) < rig.log.indexOf(QStringLiteral("按下键盘 |b|30")));
+    QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |c|30")) < rig.log.indexOf(QStringLiteral("按下键盘 |d|30")));
+    QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |c|30")) < rig.log.indexOf(QStringLiteral("按下键盘 |b|30")));
+    QStringList first, second;
+    for (const InjectedEvent& e : rig.input.events())
+        (e.injector == 1 ? first : second) << QString::number(e.virtualKey, 16);
+    QCOMPARE(first, (QStringList{"41", "41", "42", "42"}));
+    QCOMPARE(second, (QStringList{"43", "43", "44", "44"}));
+}
+
+void TestScriptRunner::runsGoOnWhileAModalWindowIsOpen() {
+    AutomationRig rig;
+    SetLines(rig, {QStringLiteral("按下键盘 |a|0")});
+    QDialog box(&rig.form);
+    bool endedWhileOpen = false;
+    QTimer::singleShot(0, &box, [&] {
+        rig.form.btnRun->click();
+        auto* poll = new QTimer(&box);
+        QObject::connect(poll, &QTimer::timeout, &box, [&] {
+            if (rig.log.contains(QStringLiteral("运行结束"))) {
+                endedWhileOpen = box.isVisible();
+                box.accept();
+            }
+        });
+        poll->start(5);
+    });
+    QTimer::singleShot(5000, &box, &QDialog::reject);
+    box.exec();
+    QVERIFY(endedWhileOpen);
+    QVERIFY(rig.finishRuns());
+}
+
+void TestScriptRunner::logFailureGoesToTheErrorBoxAndTheRunGoesOn() {
+    AutomationRig rig;
+    auto* app = qobject_cast<PinkeysApplication*>(QCoreApplication::instance());
+    QVERIFY(app);
+    app->setErrorDialogs(&rig.dialogs);
+    bool thrown = false;
+    QObject::connect(&rig.form, &TForm1::lineLogged, &rig.form, [&thrown](const QString& line) {
+        if (!thrown && line.endsWith(QStringLiteral("键盘vk:0041H "))) {
+            thrown = true;
+            throw FileError(QStringLiteral("Cannot create file /log"));
+        }
+    });
+    SetLines(rig, {QStringLiteral("按下键盘 |a|0"), QStringLiteral("无操作 ||1")});
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    app->setErrorDialogs(nullptr);
+    QVERIFY(thrown);
+    QCOMPARE(rig.dialogs.texts(ScriptedDialogs::Kind::Error),
+             std::vector<QString>{QStringLiteral("Cannot create file /log")});
+    QCOMPARE(rig.log.last(), QStringLiteral("运行结束"));
+    QCOMPARE(rig.input.texts(), (QStringList{"down 0x41", "up 0x41"}));
+}
+
+void TestScriptRunner::deviceRequestsRunThePinsFile() {
+    QTemporaryDir dir;
+    SetAppDirOverride(dir.path());
+    AutomationRig rig;
+    FakeHidDevice* device = rig.controller.plug();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    // 3.txt as the tool writes it: GBK, CR LF.
+    const QStringList pin3{QStringLiteral("按下键盘 |[F5]|0"), QStringLiteral("鼠标点击坐标 |1,2|0")};
+    SaveScriptFile(dir.filePath("3.txt"), pin3);
+    rig.log.clear();
+
+    device->inject(QByteArray::fromHex("002403"));
+    QTRY_VERIFY(rig.log.contains(QStringLiteral("运行结束")));
+    const QString path3 = AppDir() + QStringLiteral("3.txt");
+    QCOMPARE(rig.log, (QStringList{path3, QStringLiteral("执行电脑脚本操作3"), QStringLiteral("脚本线程启动..."),
+                                   QStringLiteral("开始运行：共2 条指令"), pin3[0], QStringLiteral("键盘vk:0074H "),
+                                   pin3[1], "1,2", QStringLiteral("运行结束")}));
+    QCOMPARE(rig.clock.waits(), std::vector<int>{});
+    QCOMPARE(rig.form.ListBox1->count(), 2);
+    QCOMPARE(rig.form.ListBox1->item(1)->text(), pin3[1]);
+    QVERIFY(rig.finishRuns());
+
+    // Within the same second nothing is taken, whatever the pin.
+    rig.log.clear();
+    device->inject(QByteArray::fromHex("002405"));
+    device->inject(QByteArray::fromHex("002403"));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(rig.log, QStringList{});
+
+    // The next second: pin 5 has no file; the list stays.
+    rig.clock.advance(1000);
+    device->inject(QByteArray::fromHex("002405"));
+    const QString path5 = AppDir() + QStringLiteral("5.txt");
+    QTRY_COMPARE(rig.log, (QStringList{path5, QStringLiteral("脚本文件不存在,请先设置。") + path5}));
+    QCOMPARE(rig.form.ListBox1->count(), 2);
+
+    // Pin code 0 looks for 0.txt.
+    rig.log.clear();
+    rig.clock.advance(1000);
+    device->inject(QByteArray::fromHex("002400"));
+    QTRY_COMPARE(rig.log.value(0), AppDir() + QStringLiteral("0.txt"));
+    QCOMPARE(rig.runner.RunningCount(), 0);
+    SetAppDirOverride({});
+}
+
+void TestScriptRunner::unreadableFileStartsNothing() {
+    QTemporaryDir dir;
+    SetAppDirOverride(dir.path());
+    AutomationRig rig;
+    FakeHidDevice* device = rig.controller.plug();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    // A folder by the file's name exists but cannot be read as a file.
+    QVERIFY(QDir(dir.path()).mkdir("7.txt"));
+    rig.log.clear();
+    device->inject(QByteArray::fromHex("002407"));
+    QTRY_COMPARE(rig.log, (QStringList{AppDir() + QStringLiteral("7.txt"), QStringLiteral("执行电脑脚本操作7")}));
+    QCOMPARE(rig.runner.RunningCount(), 0);
+    QVERIFY(rig.dialogs.boxes().empty());
+    QCOMPARE(rig.form.ListBox1->count(), 5);
+
+    // The device's next request is still handled.
+    rig.clock.advance(1000);
+    device->inject(QByteArray::fromHex("002408"));
+    QTRY_VERIFY(rig.log.contains(AppDir() + QStringLiteral("8.txt")));
+    SetAppDirOverride({});
+}
+
+void TestScriptRunner::emergencyStopEndsALongWait() {
+    AutomationRig rig(std::make_shared<SteadyThreadClock>());
+    SetLines(rig, {QStringLiteral("无操作 ||10000"), QStringLiteral("按下键盘 |a|0")});
+    rig.form.btnRun->click();
+    QTRY_VERIFY(rig.log.contains(QStringLiteral("延时10000毫秒")));
+    QElapsedTimer stopped;
+    stopped.start();
+    rig.hotkey.press(HotKey::Pause);
+    QVERIFY(rig.finishRuns());
+    QVERIFY2(stopped.elapsed() < 500, qPrintable(QString::number(stopped.elapsed())));
+    QCOMPARE(rig.log.last(), QStringLiteral("紧急停止：已停止1个脚本运行"));
+    QVERIFY(!rig.log.contains(QStringLiteral("运行结束")));
+    QVERIFY(rig.input.texts().isEmpty());
+
+    // With nothing running the stop says so.
+    rig.hotkey.press(HotKey::Pause);
+    QCOMPARE(rig.log.last(), QStringLiteral("紧急停止：已停止0个脚本运行"));
+}
+
+void TestScriptRunner::emergencyStopReleasesAHeldKey() {
+    AutomationRig rig(std::make_shared<SteadyThreadClock>());
+    // The key line is handed over while the run holds the key and Shift down: Pause comes right then.
+    QObject::connect(&rig.form, &TForm1::lineLogged, &rig.form, [&rig](const QString& line) {
+        if (line.endsWith(QStringLiteral("键盘vk:0141H ")))
+            rig.hotkey.press(HotKey::Pause);
+    });
+    SetLines(rig, {QStringLiteral("按下键盘 |A|0"), QStringLiteral("按下键盘 |b|0")});
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QCOMPARE(rig.input.texts(), (QStringList{"down 0x10", "down 0x41", "up 0x41", "up 0x10"}));
+    QCOMPARE(rig.log.mid(rig.log.size() - 2),
+             (QStringList{QStringLiteral("键盘vk:0141H "), QStringLiteral("紧急停止：已停止1个脚本运行")}));
+    QCOMPARE(rig.input.openInjectors(), 0);
+}
+
+void TestScriptRunner::emergencyStopCancelsACountdown() {
+    AutomationRig rig;
+    rig.clock.after(1000, &rig.form, [&rig] { rig.hotkey.press(HotKey::Pause); });
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QCOMPARE(rig.log, (QStringList{QStringLiteral("3秒后开始演示运行"), QStringLiteral("紧急停止：已停止1个脚本运行")}));
+    QVERIFY(rig.form.isEnabled());
+    QVERIFY(rig.form.btnRun->isEnabled());
+    // The next click runs as usual.
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QCOMPARE(rig.log.last(), QStringLiteral("运行结束"));
+}
+
+void TestScriptRunner::failedPauseRegistrationIsLogged() {
+    FakeClock clock;
+    TForm1 form(true, clock);
+    FakeHidController controller;
+    DeviceLink link(form, controller);
+    ScriptedDialogs dialogs;
+    FakeGlobalHotkey hotkey;
+    hotkey.refused.insert(HotKey::Pause);
+    QVERIFY(hotkey.registerF9());
+    QStringList log;
+    QObject::connect(&form, &TForm1::lineLogged, [&log](const QString& line) { log << line; });
+    InjectedInput input;
+    auto threadClock = std::make_shared<FakeThreadClock>();
+    SetUpAutomation(form, link, hotkey, dialogs, clock,
+                    {input.factory(*threadClock), std::make_shared<FakeProgramLauncher>(*threadClock), threadClock});
+    QCOMPARE(log.size(), 1);
+    QVERIFY(log[0].endsWith(QStringLiteral(": 紧急停止热键Pause注册失败")));
+    QVERIFY(hotkey.registered(HotKey::F9));
+    QVERIFY(!hotkey.registered(HotKey::Pause));
+}
+
+void TestScriptRunner::endOfTheEventLoopStopsRunsAndReleasesKeys() {
+    AutomationRig rig(std::make_shared<SteadyThreadClock>());
+    QElapsedTimer sinceQuit;
+    // The event loop ends while the run holds a key, with a long wait still ahead.
+    QObject::connect(&rig.form, &TForm1::lineLogged, &rig.form, [&sinceQuit](const QString& line) {
+        if (line.endsWith(QStringLiteral("键盘vk:0041H "))) {
+            sinceQuit.start();
+            QCoreApplication::quit();
+        }
+    });
+    SetLines(rig, {QStringLiteral("按下键盘 |a|0"), QStringLiteral("无操作 ||10000")});
+    QTimer::singleShot(0, rig.form.btnRun, &QPushButton::click);
+    QTimer::singleShot(10000, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    // The run has let go of the key and ended by the time the event loop has returned.
+    QCOMPARE(rig.runner.RunningCount(), 0);
+    QVERIFY2(sinceQuit.elapsed() < 100, qPrintable(QString::number(sinceQuit.elapsed())));
+    QCOMPARE(rig.input.texts(), (QStringList{"down 0x41", "up 0x41"}));
+    QCOMPARE(rig.input.openInjectors(), 0);
+    QVERIFY(!rig.log.contains(QStringLiteral("运行结束")));
+}
+
+int RunScriptRunnerTests(int argc, char** argv) {
+    TestScriptRunner test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace pinkeys
+
+#include "TestScriptRunner.moc"

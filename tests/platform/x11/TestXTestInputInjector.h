@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+namespace pinkeys {
+
+// XTest input against Xvfb, received by a window of its own connection.
+class TestXTestInputInjector : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void charactersOfTheKeymap_data();
+    void charactersOfTheKeymap();
+    void keysArriveAsTheirKeysyms_data();
+    void keysArriveAsTheirKeysyms();
+    void typesWithShiftWhereNeeded();
+    void clicksAtADesktopPixel();
+    void primaryMonitorOriginIsAdded();
+    void noDisplayGivesNoInjector();
+};
+
+// Programs and items started for the desktop, without a shell.
+class TestDesktopProgramLauncher : public QObject {
+    Q_OBJECT
+private slots:
+    void startsAProgramWithArgumentsWithoutAShell();
+    void missingProgramFails();
+    void opensItemsWithTheDesktopsOpener();
+};
+
+} // namespace pinkeys
