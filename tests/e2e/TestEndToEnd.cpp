@@ -45,10 +45,11 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    // Waits until the wall clock is early in a second, so that two reports sent now share their second.
+    // Waits for the start of the next second of the wall clock: two reports sent now share their second,
+    // and it is not the second of any report before.
     static void startOfASecond() {
-        while (QDateTime::currentMSecsSinceEpoch() % 1000 > 100)
-            QThread::msleep(5);
+        const qint64 next = (QDateTime::currentMSecsSinceEpoch() / 1000 + 1) * 1000;
+        QThread::msleep(static_cast<unsigned long>(next - QDateTime::currentMSecsSinceEpoch() + 10));
     }
     // Asks the tool's main window to close, as a window manager's close button does.
     static bool closeMainWindow() {

@@ -14,6 +14,8 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include <thread>
+
 namespace pinkeys {
 namespace {
 
@@ -205,6 +207,22 @@ void TestDesktopProgramLauncher::missingProgramFails() {
     QVERIFY(!launcher.startProgram(QStringLiteral("pinkeys-no-such-program --x"), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!launcher.startProgram(QString(), &error));
+}
+
+void TestDesktopProgramLauncher::startsFromAThreadOfItsOwn() {
+    // As a script run does: from a plain thread that ends right after.
+    QTemporaryDir dir;
+    DesktopProgramLauncher launcher;
+    bool started = false, missing = true;
+    std::thread run([&] {
+        QString error;
+        started = launcher.startProgram(QStringLiteral("touch ") + dir.filePath("t"), &error);
+        missing = launcher.startProgram(QStringLiteral("pinkeys-no-such-program"), &error);
+    });
+    run.join();
+    QVERIFY(started);
+    QVERIFY(!missing);
+    QTRY_VERIFY(QFile::exists(dir.filePath("t")));
 }
 
 void TestDesktopProgramLauncher::opensItemsWithTheDesktopsOpener() {

@@ -25,6 +25,7 @@ class TestDesktopProgramLauncher : public QObject {
 private slots:
     void startsAProgramWithArgumentsWithoutAShell();
     void missingProgramFails();
+    void startsFromAThreadOfItsOwn();
     void opensItemsWithTheDesktopsOpener();
 };
 
