@@ -19,8 +19,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <X11/keysym.h>
 
@@ -39,6 +41,19 @@ namespace {
 
 double Ms(Steady::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Handles the GUI thread's events, without spinning, until `done` holds.
+template <class Done> void HandleEventsUntil(Done done) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(1);
+    if (!done())
+        loop.exec();
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -73,8 +88,7 @@ struct Tool {
         QElapsedTimer elapsed;
         elapsed.start();
         runner.btnRunClick(false);
-        while (runner.RunningCount() > 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        HandleEventsUntil([this] { return runner.RunningCount() == 0; });
         return static_cast<double>(elapsed.nsecsElapsed()) / 1e6;
     }
 
@@ -123,6 +137,11 @@ int main(int argc, char** argv) {
                 delays.push_back(Ms(events[i + 2].received - events[i + 1].received) - DelayMs);
         }
         std::printf("key steps with %d ms delays, %zu events recorded\n", DelayMs, events.size());
+        if (qEnvironmentVariableIsSet("BENCH_OUTLIERS")) {
+            for (std::size_t i = 0; i < delays.size(); ++i)
+                if (delays[i] > 5)
+                    std::printf("  outlier at step %zu: %+.3f ms\n", i, delays[i]);
+        }
         PrintErrors("key hold error (20 ms)", holds);
         PrintErrors("key hold error, server ms clock", serverHolds);
         PrintErrors("delay error (release to next press)", delays);
@@ -140,10 +159,14 @@ int main(int argc, char** argv) {
         std::vector<double> gaps;
         for (std::size_t i = 1; i + 1 < events.size(); i += 2)
             gaps.push_back(Ms(events[i + 1].received - events[i].received));
-        std::printf("key steps without delay: %.3f ms a step in all (hold 20 ms), release to next press p50 %.3f ms "
-                    "p99 %.3f ms\n",
-                    total / Keys, Percentile(gaps, 50), Percentile(gaps, 99));
-        std::printf("%-34s %.3f ms\n", "cost of one key beyond its hold", total / Keys - 20.0);
+        std::vector<double> holds;
+        for (std::size_t i = 0; i + 1 < events.size(); i += 2)
+            holds.push_back(Ms(events[i + 1].received - events[i].received) - 20.0);
+        std::printf("key steps without delay: %.3f ms a step with the run's start and end (hold 20 ms)\n",
+                    total / Keys);
+        PrintErrors("hold overshoot", holds);
+        PrintErrors("release to next press", gaps);
+        std::printf("%-34s %.3f ms\n", "one key step beyond its hold, p50", Percentile(holds, 50) + Percentile(gaps, 50));
 
         // The injector alone: one key down and up.
         std::unique_ptr<XTestInputInjector> injector = XTestInputInjector::open();
@@ -174,13 +197,12 @@ int main(int argc, char** argv) {
             auto recorded = Record(window, 1);
             const auto sent = Steady::now();
             device->inject(QByteArray::fromHex("002403"));
-            while (recorded.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            HandleEventsUntil(
+                [&recorded] { return recorded.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
             const auto events = recorded.get();
             if (!events.empty())
                 latencies.push_back(Ms(events.front().received - sent));
-            while (tool.runner.RunningCount() > 0)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            HandleEventsUntil([&tool] { return tool.runner.RunningCount() == 0; });
             window.waitFor(2, 100);
         }
         std::printf("%-34s n=%zu  p50 %.3f ms  p99 %.3f ms\n", "0x24 report to first key press", latencies.size(),

@@ -141,9 +141,9 @@ bool RunThread::PressKey(int code, HeldInput& held) {
     const bool shift = (code & ShiftBit) != 0;
     if (shift)
         held.pressKey(VkShift);
-    held.pressKey(key);
     // The hold runs from the key press; the log hand-off happens within it.
     const ThreadClock::TimePoint down = environment_.clock->now();
+    held.pressKey(key);
     if (!RunnerLog(KeyLogLine(code)) || !environment_.clock->sleepUntil(down + KeyHold, stop_))
         return false;
     held.releaseKey(key);
@@ -156,8 +156,8 @@ bool RunThread::ClickAt(int x, int y, HeldInput& held) {
     if (!RunnerLog(ClickLogLine(QPoint(x, y))))
         return false;
     held.injector()->movePointer(x, y);
-    held.pressButton();
     const ThreadClock::TimePoint down = environment_.clock->now();
+    held.pressButton();
     if (!environment_.clock->sleepUntil(down + ClickHold, stop_))
         return false;
     held.releaseButton();

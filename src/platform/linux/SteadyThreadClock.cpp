@@ -1,5 +1,7 @@
 #include "platform/linux/SteadyThreadClock.h"
 
+#include <sys/prctl.h>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -10,6 +12,9 @@ ThreadClock::TimePoint SteadyThreadClock::now() const {
 }
 
 bool SteadyThreadClock::sleepUntil(TimePoint deadline, std::stop_token stop) {
+    // The kernel may otherwise end a thread's timed wait up to 50 us late, to batch wake-ups.
+    static thread_local const bool exact = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)exact;
     std::mutex mutex;
     std::condition_variable_any wake;
     std::unique_lock lock(mutex);
