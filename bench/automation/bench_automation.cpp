@@ -60,7 +60,8 @@ double Percentile(std::vector<double> values, double p) {
     if (values.empty())
         return NAN;
     std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size()))) - 1;
+    const auto index =
+        static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size()))) - 1;
     return values[std::min(index, values.size() - 1)];
 }
 
@@ -68,8 +69,9 @@ void PrintErrors(const char* what, const std::vector<double>& errors) {
     std::vector<double> absolute;
     for (double e : errors)
         absolute.push_back(std::fabs(e));
-    std::printf("%-34s n=%zu  p50 %+.3f ms  p99 %+.3f ms  |p50| %.3f ms  |p99| %.3f ms\n", what, errors.size(),
-                Percentile(errors, 50), Percentile(errors, 99), Percentile(absolute, 50), Percentile(absolute, 99));
+    std::printf("%-34s n=%zu  p50 %+.3f ms  p99 %+.3f ms  |p50| %.3f ms  |p99| %.3f ms\n", what,
+                errors.size(), Percentile(errors, 50), Percentile(errors, 99), Percentile(absolute, 50),
+                Percentile(absolute, 99));
 }
 
 // The tool's window, device link and automation with XTest input; the GUI clock is a fake one, so
@@ -77,9 +79,10 @@ void PrintErrors(const char* what, const std::vector<double>& errors) {
 struct Tool {
     Tool()
         : form(true, clock), link(form, controller),
-          runner(SetUpAutomation(form, link, hotkey, dialogs, clock,
-                                 {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
-                                  std::make_shared<FakeProgramLauncher>(threadClock), std::make_shared<SteadyThreadClock>()})) {}
+          runner(SetUpAutomation(
+              form, link, hotkey, dialogs, clock,
+              {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
+               std::make_shared<FakeProgramLauncher>(threadClock), std::make_shared<SteadyThreadClock>()})) {}
 
     // Runs the lines from the list without the countdown and waits for the run to end.
     double run(const QStringList& lines) {
@@ -132,7 +135,8 @@ int main(int argc, char** argv) {
         std::vector<double> holds, delays, serverHolds;
         for (std::size_t i = 0; i + 1 < events.size(); i += 2) {
             holds.push_back(Ms(events[i + 1].received - events[i].received) - 20.0);
-            serverHolds.push_back(static_cast<double>(events[i + 1].serverTime - events[i].serverTime) - 20.0);
+            serverHolds.push_back(static_cast<double>(events[i + 1].serverTime - events[i].serverTime) -
+                                  20.0);
             if (i + 2 < events.size())
                 delays.push_back(Ms(events[i + 2].received - events[i + 1].received) - DelayMs);
         }
@@ -166,7 +170,8 @@ int main(int argc, char** argv) {
                     total / Keys);
         PrintErrors("hold overshoot", holds);
         PrintErrors("release to next press", gaps);
-        std::printf("%-34s %.3f ms\n", "one key step beyond its hold, p50", Percentile(holds, 50) + Percentile(gaps, 50));
+        std::printf("%-34s %.3f ms\n", "one key step beyond its hold, p50",
+                    Percentile(holds, 50) + Percentile(gaps, 50));
 
         // The injector alone: one key down and up.
         std::unique_ptr<XTestInputInjector> injector = XTestInputInjector::open();
@@ -197,16 +202,17 @@ int main(int argc, char** argv) {
             auto recorded = Record(window, 1);
             const auto sent = Steady::now();
             device->inject(QByteArray::fromHex("002403"));
-            HandleEventsUntil(
-                [&recorded] { return recorded.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+            HandleEventsUntil([&recorded] {
+                return recorded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            });
             const auto events = recorded.get();
             if (!events.empty())
                 latencies.push_back(Ms(events.front().received - sent));
             HandleEventsUntil([&tool] { return tool.runner.RunningCount() == 0; });
             window.waitFor(2, 100);
         }
-        std::printf("%-34s n=%zu  p50 %.3f ms  p99 %.3f ms\n", "0x24 report to first key press", latencies.size(),
-                    Percentile(latencies, 50), Percentile(latencies, 99));
+        std::printf("%-34s n=%zu  p50 %.3f ms  p99 %.3f ms\n", "0x24 report to first key press",
+                    latencies.size(), Percentile(latencies, 50), Percentile(latencies, 99));
         SetAppDirOverride({});
     }
     return 0;

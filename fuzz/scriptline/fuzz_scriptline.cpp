@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             __builtin_trap();
     }
     if (size > 0) {
-        const QString name = pinkeys::KeyNameOf(bytes[0], size > 1 && (bytes[1] & 1), size > 1 && (bytes[1] & 2));
+        const QString name =
+            pinkeys::KeyNameOf(bytes[0], size > 1 && (bytes[1] & 1), size > 1 && (bytes[1] & 2));
         if (name.size() > 16)
             __builtin_trap();
     }

@@ -109,7 +109,8 @@ void RunThread::Execute() {
     RunnerLog(EndLogLine());
 }
 
-bool RunThread::Perform(const ScriptStep& step, const QString& line, InputInjector* injector, HeldInput& held) {
+bool RunThread::Perform(const ScriptStep& step, const QString& line, InputInjector* injector,
+                        HeldInput& held) {
     switch (step.kind) {
     case ScriptStep::Kind::RunProgram: {
         QString error;

@@ -30,8 +30,9 @@ struct AutomationRig {
                            InputInjectorFactory injectors = {})
         : form(true, clock), link(form, controller), threadClock(std::move(runClock)),
           launcher(std::make_shared<FakeProgramLauncher>(*threadClock)),
-          runner(SetUpAutomation(form, link, hotkey, dialogs, clock,
-                                 {injectors ? injectors : input.factory(*threadClock), launcher, threadClock})) {
+          runner(
+              SetUpAutomation(form, link, hotkey, dialogs, clock,
+                              {injectors ? injectors : input.factory(*threadClock), launcher, threadClock})) {
         QObject::connect(&form, &TForm1::lineLogged, &form, [this](const QString& line) {
             log << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
         });

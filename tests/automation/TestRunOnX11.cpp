@@ -51,7 +51,8 @@ void TestRunOnX11::runTypesAndClicksIntoAWindow() {
     rig.form.ListBox1->clear();
     rig.form.ListBox1->addItems({QStringLiteral("按下键盘 |a|0"), QStringLiteral("按下键盘 |A|0"),
                                  QStringLiteral("按下键盘 |!|0"), QStringLiteral("按下键盘 |[ENTER]|0"),
-                                 QStringLiteral("按下键盘 |[F10]|0"), QStringLiteral("鼠标点击坐标 |150,170|0")});
+                                 QStringLiteral("按下键盘 |[F10]|0"),
+                                 QStringLiteral("鼠标点击坐标 |150,170|0")});
     // The window records on a thread of its own, so each event is stamped when it arrives.
     // a, Shift+A, Shift+1, Enter, F10: 14 key events; then the button.
     auto recording = std::async(std::launch::async, [&window] { return window.waitFor(16, 10000); });

@@ -27,7 +27,9 @@ struct EditorRig : AutomationRig {
         log.clear();
     }
     ~EditorRig() { app()->setErrorDialogs(nullptr); }
-    static PinkeysApplication* app() { return qobject_cast<PinkeysApplication*>(QCoreApplication::instance()); }
+    static PinkeysApplication* app() {
+        return qobject_cast<PinkeysApplication*>(QCoreApplication::instance());
+    }
     QStringList lines() const { return ScriptListLines(*form.ListBox1); }
     // Lets a handler's error reach the error box.
     static void settle() {
@@ -48,7 +50,8 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 const QStringList StartLines{QStringLiteral("运行程序 |notepad|2000"), QStringLiteral("按下键盘 |a|100"),
-                             QStringLiteral("按下键盘 |[ENTER]|100"), QStringLiteral("鼠标点击坐标 |333,290|1"),
+                             QStringLiteral("按下键盘 |[ENTER]|100"),
+                             QStringLiteral("鼠标点击坐标 |333,290|1"),
                              QStringLiteral("打开文件/网址 |https://www.example.com|100")};
 
 } // namespace
@@ -85,10 +88,14 @@ void TestScriptEditor::addAppendsTheComposedLine_data() {
     QTest::addColumn<QString>("parameter");
     QTest::addColumn<QString>("delay");
     QTest::addColumn<QString>("line");
-    QTest::newRow("key F5") << QStringLiteral("按下键盘") << "[F5]" << "200" << QStringLiteral("按下键盘 |[F5]|200");
-    QTest::newRow("typed operation, empty fields") << "abc" << "" << "" << "abc ||";
-    QTest::newRow("start state") << QStringLiteral("鼠标点击坐标") << "0,0" << "1000"
-                                 << QStringLiteral("鼠标点击坐标 |0,0|1000");
+    QTest::newRow("key F5") << QStringLiteral("按下键盘") << "[F5]"
+                            << "200" << QStringLiteral("按下键盘 |[F5]|200");
+    QTest::newRow("typed operation, empty fields") << "abc"
+                                                   << ""
+                                                   << ""
+                                                   << "abc ||";
+    QTest::newRow("start state") << QStringLiteral("鼠标点击坐标") << "0,0"
+                                 << "1000" << QStringLiteral("鼠标点击坐标 |0,0|1000");
 }
 
 void TestScriptEditor::addAppendsTheComposedLine() {

@@ -113,8 +113,8 @@ void TestScriptRunner::steps_data() {
     QTest::addColumn<QStringList>("programs");
     const QString end = QStringLiteral("运行结束");
     const auto key = [](const char* code) { return QStringLiteral("键盘vk:%1H ").arg(QLatin1String(code)); };
-    const auto row = [](const char* name, const QString& line, const QStringList& log, const QStringList& input,
-                        const QStringList& programs = {}) {
+    const auto row = [](const char* name, const QString& line, const QStringList& log,
+                        const QStringList& input, const QStringList& programs = {}) {
         QTest::newRow(name) << QStringList{line} << QStringList{line} + log << input << programs;
     };
     const QStringList none;
@@ -126,13 +126,15 @@ void TestScriptRunner::steps_data() {
     row("Backspace is the space bar", QStringLiteral("按下键盘 |[Backspace]|0"), {key("0020"), end},
         {"down 0x20", "up 0x20"});
     row("WIN presses nothing", QStringLiteral("按下键盘 |[WIN]|0"), {end}, none);
-    row("lone bracket types it", QStringLiteral("按下键盘 |[|0"), {key("00db"), end}, {"down 0xdb", "up 0xdb"});
+    row("lone bracket types it", QStringLiteral("按下键盘 |[|0"), {key("00db"), end},
+        {"down 0xdb", "up 0xdb"});
     row("abc types a", QStringLiteral("按下键盘 |abc|100"), {key("0041"), QStringLiteral("延时100毫秒"), end},
         {"down 0x41", "up 0x41"});
-    row("A with Shift around", QStringLiteral("按下键盘 |A|100"), {key("0141"), QStringLiteral("延时100毫秒"), end},
-        {"down 0x10", "down 0x41", "up 0x41", "up 0x10"});
+    row("A with Shift around", QStringLiteral("按下键盘 |A|100"),
+        {key("0141"), QStringLiteral("延时100毫秒"), end}, {"down 0x10", "down 0x41", "up 0x41", "up 0x10"});
     row("no key types it", QStringLiteral("按下键盘 |右键|5"), {QStringLiteral("延时5毫秒"), end}, none);
-    row("click without comma", QStringLiteral("鼠标点击坐标 |333|1"), {QStringLiteral("延时1毫秒"), end}, none);
+    row("click without comma", QStringLiteral("鼠标点击坐标 |333|1"), {QStringLiteral("延时1毫秒"), end},
+        none);
     row("click with blanks", QStringLiteral("鼠标点击坐标 | 100 , 200 |0"), {"100,200", end},
         {"move 100,200", "button down", "button up"});
     row("wait a second", QStringLiteral("无操作 ||1000"), {QStringLiteral("延时1000毫秒"), end}, none);
@@ -140,8 +142,8 @@ void TestScriptRunner::steps_data() {
     row("negative delay", QStringLiteral("运行程序 |notepad|-5"), {end}, none, {"start notepad"});
     row("unknown operation", "foo |x|200",
         {QStringLiteral("无法解析指令：foo |x|200"), QStringLiteral("延时200毫秒"), end}, none);
-    row("fewer than three fields", QStringLiteral("无操作 |5"), {QStringLiteral("无法解析指令：无操作 |5"), end},
-        none);
+    row("fewer than three fields", QStringLiteral("无操作 |5"),
+        {QStringLiteral("无法解析指令：无操作 |5"), end}, none);
     row("missing program is logged", QStringLiteral("运行程序 |nosuchprogram --x|1"),
         {QStringLiteral("无法启动程序：nosuchprogram --x"), QStringLiteral("延时1毫秒"), end}, none,
         {"start nosuchprogram --x"});
@@ -149,8 +151,8 @@ void TestScriptRunner::steps_data() {
         << QStringList{QStringLiteral("运行程序 |notepad|abc"), QStringLiteral("无操作 ||1")}
         << QStringList{QStringLiteral("运行程序 |notepad|abc")} << none << none;
     QTest::newRow("empty line") << QStringList{"", QStringLiteral("无操作 ||1")}
-                                << QStringList{"", QStringLiteral("无法解析指令："), QStringLiteral("无操作 ||1"),
-                                               QStringLiteral("延时1毫秒"), end}
+                                << QStringList{"", QStringLiteral("无法解析指令："),
+                                               QStringLiteral("无操作 ||1"), QStringLiteral("延时1毫秒"), end}
                                 << none << none;
     QTest::newRow("empty script") << QStringList{} << QStringList{end} << none << none;
 }
@@ -196,9 +198,12 @@ void TestScriptRunner::severalRunsAtOnce() {
 
     QCOMPARE(rig.log.count(QStringLiteral("运行结束")), 2);
     // Each run's lines keep their order; the runs interleave.
-    QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |a|30")) < rig.log.indexOf(QStringLiteral("按下键盘 |b|30")));
-    QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |c|30")) < rig.log.indexOf(QStringLiteral("按下键盘 |d|30")));
-    QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |c|30")) < rig.log.indexOf(QStringLiteral("按下键盘 |b|30")));
+    QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |a|30")) <
+            rig.log.indexOf(QStringLiteral("按下键盘 |b|30")));
+    QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |c|30")) <
+            rig.log.indexOf(QStringLiteral("按下键盘 |d|30")));
+    QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |c|30")) <
+            rig.log.indexOf(QStringLiteral("按下键盘 |b|30")));
     QStringList first, second;
     for (const InjectedEvent& e : rig.input.events())
         (e.injector == 1 ? first : second) << QString::number(e.virtualKey, 16);
@@ -266,9 +271,10 @@ void TestScriptRunner::deviceRequestsRunThePinsFile() {
     device->inject(QByteArray::fromHex("002403"));
     QTRY_VERIFY(rig.log.contains(QStringLiteral("运行结束")));
     const QString path3 = AppDir() + QStringLiteral("3.txt");
-    QCOMPARE(rig.log, (QStringList{path3, QStringLiteral("执行电脑脚本操作3"), QStringLiteral("脚本线程启动..."),
-                                   QStringLiteral("开始运行：共2 条指令"), pin3[0], QStringLiteral("键盘vk:0074H "),
-                                   pin3[1], "1,2", QStringLiteral("运行结束")}));
+    QCOMPARE(rig.log,
+             (QStringList{path3, QStringLiteral("执行电脑脚本操作3"), QStringLiteral("脚本线程启动..."),
+                          QStringLiteral("开始运行：共2 条指令"), pin3[0], QStringLiteral("键盘vk:0074H "),
+                          pin3[1], "1,2", QStringLiteral("运行结束")}));
     QCOMPARE(rig.clock.waits(), std::vector<int>{});
     QCOMPARE(rig.form.ListBox1->count(), 2);
     QCOMPARE(rig.form.ListBox1->item(1)->text(), pin3[1]);
@@ -309,7 +315,8 @@ void TestScriptRunner::unreadableFileStartsNothing() {
     QVERIFY(QDir(dir.path()).mkdir("7.txt"));
     rig.log.clear();
     device->inject(QByteArray::fromHex("002407"));
-    QTRY_COMPARE(rig.log, (QStringList{AppDir() + QStringLiteral("7.txt"), QStringLiteral("执行电脑脚本操作7")}));
+    QTRY_COMPARE(rig.log,
+                 (QStringList{AppDir() + QStringLiteral("7.txt"), QStringLiteral("执行电脑脚本操作7")}));
     QCOMPARE(rig.runner.RunningCount(), 0);
     QVERIFY(rig.dialogs.boxes().empty());
     QCOMPARE(rig.form.ListBox1->count(), 5);
@@ -361,7 +368,8 @@ void TestScriptRunner::emergencyStopCancelsACountdown() {
     rig.clock.after(1000, &rig.form, [&rig] { rig.hotkey.press(HotKey::Pause); });
     rig.form.btnRun->click();
     QVERIFY(rig.finishRuns());
-    QCOMPARE(rig.log, (QStringList{QStringLiteral("3秒后开始演示运行"), QStringLiteral("紧急停止：已停止1个脚本运行")}));
+    QCOMPARE(rig.log, (QStringList{QStringLiteral("3秒后开始演示运行"),
+                                   QStringLiteral("紧急停止：已停止1个脚本运行")}));
     QVERIFY(rig.form.isEnabled());
     QVERIFY(rig.form.btnRun->isEnabled());
     // The next click runs as usual.
@@ -383,8 +391,9 @@ void TestScriptRunner::failedPauseRegistrationIsLogged() {
     QObject::connect(&form, &TForm1::lineLogged, [&log](const QString& line) { log << line; });
     InjectedInput input;
     auto threadClock = std::make_shared<FakeThreadClock>();
-    SetUpAutomation(form, link, hotkey, dialogs, clock,
-                    {input.factory(*threadClock), std::make_shared<FakeProgramLauncher>(*threadClock), threadClock});
+    SetUpAutomation(
+        form, link, hotkey, dialogs, clock,
+        {input.factory(*threadClock), std::make_shared<FakeProgramLauncher>(*threadClock), threadClock});
     QCOMPARE(log.size(), 1);
     QVERIFY(log[0].endsWith(QStringLiteral(": 紧急停止热键Pause注册失败")));
     QVERIFY(hotkey.registered(HotKey::F9));

@@ -39,7 +39,8 @@ private slots:
 };
 
 void TestScriptStep::formatsLines() {
-    QCOMPARE(FormatScriptLine(QStringLiteral("按下键盘"), "[F5]", "200"), QStringLiteral("按下键盘 |[F5]|200"));
+    QCOMPARE(FormatScriptLine(QStringLiteral("按下键盘"), "[F5]", "200"),
+             QStringLiteral("按下键盘 |[F5]|200"));
     QCOMPARE(FormatScriptLine("abc", "", ""), QStringLiteral("abc ||"));
 }
 
@@ -90,7 +91,8 @@ void TestScriptStep::parsesDelays_data() {
     QTest::newRow("whole") << QStringLiteral("无操作 ||1000") << false << true << 1000;
     QTest::newRow("fraction cut off") << QStringLiteral("无操作 ||0.5") << false << true << 0;
     QTest::newRow("fraction above one") << QStringLiteral("无操作 ||99.99") << false << true << 99;
-    QTest::newRow("blanks and controls trimmed") << QStringLiteral("无操作 || \t250 \r") << false << true << 250;
+    QTest::newRow("blanks and controls trimmed")
+        << QStringLiteral("无操作 || \t250 \r") << false << true << 250;
     QTest::newRow("exponent") << QStringLiteral("无操作 ||1e3") << false << true << 1000;
     QTest::newRow("leading point") << QStringLiteral("无操作 ||.5") << false << true << 0;
     QTest::newRow("plus sign") << QStringLiteral("无操作 ||+7") << false << true << 7;
@@ -131,11 +133,14 @@ void TestScriptStep::findsTheOperationByKeyWord_data() {
     QTest::newRow("run program") << QStringLiteral("运行程序 | notepad a.txt |0") << Kind::RunProgram
                                  << "notepad a.txt";
     QTest::newRow("open item by part of its caption")
-        << QStringLiteral("打开文件/网址 |https://example.com/|100") << Kind::OpenItem << "https://example.com/";
-    QTest::newRow("open without the rest") << QStringLiteral("打开文件 |a.txt|0") << Kind::OpenItem << "a.txt";
+        << QStringLiteral("打开文件/网址 |https://example.com/|100") << Kind::OpenItem
+        << "https://example.com/";
+    QTest::newRow("open without the rest")
+        << QStringLiteral("打开文件 |a.txt|0") << Kind::OpenItem << "a.txt";
     QTest::newRow("no operation") << QStringLiteral("无操作 ||0") << Kind::NoOp << "";
     QTest::newRow("key word inside a longer text") << QStringLiteral("请无操作吧 ||0") << Kind::NoOp << "";
-    QTest::newRow("earlier key word wins") << QStringLiteral("无操作运行程序 |x|0") << Kind::RunProgram << "x";
+    QTest::newRow("earlier key word wins")
+        << QStringLiteral("无操作运行程序 |x|0") << Kind::RunProgram << "x";
     QTest::newRow("key before click") << QStringLiteral("鼠标点击坐标按下键盘 |a|0") << Kind::PressKey << "";
     QTest::newRow("unknown") << "foo |x|200" << Kind::Unknown << "";
     QTest::newRow("fewer than three fields") << QStringLiteral("运行程序 |notepad") << Kind::Unknown << "";
@@ -185,7 +190,8 @@ void TestScriptStep::keyParameters() {
     QFETCH(int, code);
     QCOMPARE(KeyStepCode(parameter, UsLayout), code);
     // Through a whole line, with blanks around the parameter.
-    const std::optional<ScriptStep> step = DecideStep(QStringLiteral("按下键盘 | %1 |0").arg(parameter), UsLayout);
+    const std::optional<ScriptStep> step =
+        DecideStep(QStringLiteral("按下键盘 | %1 |0").arg(parameter), UsLayout);
     QVERIFY(step);
     QCOMPARE(step->kind, ScriptStep::Kind::PressKey);
     QCOMPARE(step->keyCode, code);

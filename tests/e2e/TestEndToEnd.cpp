@@ -32,9 +32,7 @@ private:
         return devsimOut_;
     }
     void devsimCommand(const char* line) { devsim_.write(QByteArray(line) + '\n'); }
-    static void key(const char* name) {
-        QCOMPARE(QProcess::execute("xdotool", {"key", name}), 0);
-    }
+    static void key(const char* name) { QCOMPARE(QProcess::execute("xdotool", {"key", name}), 0); }
     // A script file as the tool writes it: GBK, every line ended by CR LF.
     void writeScript(const char* name, const QStringList& lines) {
         QStringEncoder gbk("GBK");

@@ -13,7 +13,8 @@ X11InputRecorder::X11InputRecorder(int x, int y, int width, int height) {
         return;
     const int screen = DefaultScreen(display_);
     XSetWindowAttributes attributes{};
-    attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    attributes.event_mask =
+        KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
     attributes.background_pixel = WhitePixel(display_, screen);
     // No window manager places it: it lies where it is put.
     attributes.override_redirect = True;
@@ -46,7 +47,8 @@ X11InputRecorder::~X11InputRecorder() {
 const std::vector<X11InputRecorder::Event>& X11InputRecorder::waitFor(std::size_t count, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (events_.size() < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         read(static_cast<int>(left.count()));

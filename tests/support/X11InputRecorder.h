@@ -21,7 +21,7 @@ public:
         std::string text;         // what the key typed
         unsigned state = 0;       // modifier state before the event
         unsigned button = 0;
-        int x = 0, y = 0;         // pointer position in the window
+        int x = 0, y = 0; // pointer position in the window
         unsigned long serverTime = 0;
         std::chrono::steady_clock::time_point received;
     };

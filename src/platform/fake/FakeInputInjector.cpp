@@ -51,7 +51,8 @@ int InjectedInput::openInjectors() const {
     return open_;
 }
 
-FakeInputInjector::FakeInputInjector(InjectedInput& record, ThreadClock& clock) : record_(record), clock_(clock) {
+FakeInputInjector::FakeInputInjector(InjectedInput& record, ThreadClock& clock)
+    : record_(record), clock_(clock) {
     std::lock_guard lock(record_.mutex_);
     id_ = ++record_.made_;
     ++record_.open_;
@@ -103,8 +104,8 @@ int FakeInputInjector::UsLayoutKey(char32_t c) {
         int code;
         char plain;
         char shifted;
-    } punctuation[] = {{0xBA, ';', ':'}, {0xBB, '=', '+'},  {0xBC, ',', '<'}, {0xBD, '-', '_'},
-                       {0xBE, '.', '>'}, {0xBF, '/', '?'},  {0xC0, '`', '~'}, {0xDB, '[', '{'},
+    } punctuation[] = {{0xBA, ';', ':'},  {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'},
+                       {0xBE, '.', '>'},  {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'},
                        {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'}};
     if (c < 0x80) {
         if (const char* p = std::strchr(shiftedDigits, static_cast<char>(c)); p && c != 0)

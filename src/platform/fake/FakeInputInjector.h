@@ -15,10 +15,10 @@ namespace pinkeys {
 struct InjectedEvent {
     enum class Kind { KeyDown, KeyUp, Move, ButtonDown, ButtonUp };
     Kind kind;
-    int virtualKey = 0;  // KeyDown, KeyUp
-    QPoint point;        // Move
+    int virtualKey = 0; // KeyDown, KeyUp
+    QPoint point;       // Move
     ThreadClock::TimePoint time;
-    int injector = 0;    // which injector (one per run) sent it, counted from 1
+    int injector = 0; // which injector (one per run) sent it, counted from 1
 };
 
 // The input events of every fake injector made for it, in the order they were sent. Thread-safe.

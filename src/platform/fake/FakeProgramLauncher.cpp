@@ -34,7 +34,8 @@ std::vector<FakeProgramLauncher::Call> FakeProgramLauncher::calls() const {
 QStringList FakeProgramLauncher::texts() const {
     QStringList texts;
     for (const Call& call : calls())
-        texts << (call.kind == Call::Kind::Start ? QStringLiteral("start ") : QStringLiteral("open ")) + call.text;
+        texts << (call.kind == Call::Kind::Start ? QStringLiteral("start ") : QStringLiteral("open ")) +
+                     call.text;
     return texts;
 }
 

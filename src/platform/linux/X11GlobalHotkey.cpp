@@ -84,7 +84,8 @@ void X11GlobalHotkey::grab(unsigned keycode, bool on) {
     const unsigned combos[] = {0, numLockMask_, LockMask, numLockMask_ | LockMask};
     for (unsigned modifiers : combos) {
         if (on)
-            XGrabKey(display_, static_cast<int>(keycode), modifiers, root, False, GrabModeAsync, GrabModeAsync);
+            XGrabKey(display_, static_cast<int>(keycode), modifiers, root, False, GrabModeAsync,
+                     GrabModeAsync);
         else
             XUngrabKey(display_, static_cast<int>(keycode), modifiers, root);
     }

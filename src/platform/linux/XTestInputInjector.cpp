@@ -44,7 +44,8 @@ std::unique_ptr<XTestInputInjector> XTestInputInjector::open() {
     return std::unique_ptr<XTestInputInjector>(new XTestInputInjector(display, PrimaryOrigin(display)));
 }
 
-XTestInputInjector::XTestInputInjector(Display* display, QPoint origin) : display_(display), origin_(origin) {}
+XTestInputInjector::XTestInputInjector(Display* display, QPoint origin)
+    : display_(display), origin_(origin) {}
 
 XTestInputInjector::~XTestInputInjector() {
     XSync(display_, False);
@@ -136,8 +137,8 @@ void XTestInputInjector::refreshKeymap() {
     int maxKeycode = 0;
     XDisplayKeycodes(display_, &minKeycode_, &maxKeycode);
     int perKeycode = 0;
-    KeySym* syms = XGetKeyboardMapping(display_, static_cast<KeyCode>(minKeycode_), maxKeycode - minKeycode_ + 1,
-                                       &perKeycode);
+    KeySym* syms = XGetKeyboardMapping(display_, static_cast<KeyCode>(minKeycode_),
+                                       maxKeycode - minKeycode_ + 1, &perKeycode);
     keymap_.clear();
     keysymsPerKeycode_ = 0;
     if (!syms || perKeycode <= 0) {

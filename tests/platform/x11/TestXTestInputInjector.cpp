@@ -194,7 +194,8 @@ void TestDesktopProgramLauncher::startsAProgramWithArgumentsWithoutAShell() {
     // A shell would run two commands; the program gets the words as arguments instead.
     const QString first = dir.filePath("a;touch");
     const QString quoted = dir.filePath("with blank");
-    QVERIFY(launcher.startProgram(QStringLiteral("touch %1 %2 \"%3\"").arg(first, dir.filePath("b"), quoted), &error));
+    QVERIFY(launcher.startProgram(QStringLiteral("touch %1 %2 \"%3\"").arg(first, dir.filePath("b"), quoted),
+                                  &error));
     QTRY_VERIFY(QFile::exists(quoted));
     QVERIFY(QFile::exists(first));
     QVERIFY(QFile::exists(dir.filePath("b")));
@@ -252,7 +253,8 @@ void TestDesktopProgramLauncher::opensItemsWithTheDesktopsOpener() {
     if (!desktop.isEmpty())
         qputenv("XDG_CURRENT_DESKTOP", desktop);
     const QStringList opened = readRecord().split(u'\n', Qt::SkipEmptyParts);
-    QVERIFY2(opened.contains(QUrl::fromLocalFile(file).toString()) || opened.contains(file), qPrintable(readRecord()));
+    QVERIFY2(opened.contains(QUrl::fromLocalFile(file).toString()) || opened.contains(file),
+             qPrintable(readRecord()));
     QVERIFY2(opened.contains(QStringLiteral("https://www.example.com/a?b=c")), qPrintable(readRecord()));
 }
 
