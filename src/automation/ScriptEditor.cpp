@@ -26,7 +26,7 @@ ScriptEditor::ScriptEditor(TForm1& form, Dialogs& dialogs) : QObject(&form), for
     connect(form.btnsavesc, &QPushButton::clicked, this, Guarded(this, [this] { btnsavescClick(); }));
     connect(form.cbbOp, &QComboBox::activated, this, [this](int index) { cbbOpChange(index); });
     connect(form.cbbOp->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { cbbOpChange(form_.cbbOp->findText(text, Qt::MatchExactly)); });
+            [this](const QString& text) { cbbOpChange(form_.cbbOp->findText(text, Qt::MatchFixedString)); });
     OnKeyPress(form.edtpara, [this](QKeyEvent* event) { edtparaKeyPress(*event); });
 }
 
