@@ -69,6 +69,7 @@ private slots:
     void saveAndLoadRoundTrip();
     void loadReadsAnyLineEnd_data();
     void loadReadsAnyLineEnd();
+    void invalidGbkLoadsTheOtherLines();
     void cancelledDialogsChangeNothing();
     void fileErrorsGoToTheErrorBox();
     void typedKeysAreNamed();
@@ -226,6 +227,21 @@ void TestScriptEditor::loadReadsAnyLineEnd() {
     rig.dialogs.queueFileName(dir.filePath("s.txt"));
     QTest::mouseClick(rig.form.btnload, Qt::LeftButton);
     QCOMPARE(rig.lines(), lines);
+}
+
+void TestScriptEditor::invalidGbkLoadsTheOtherLines() {
+    EditorRig rig;
+    QTemporaryDir dir;
+    // A lead byte without its trail byte, and bytes that GBK does not use.
+    WriteAll(dir.filePath("bad.txt"), QByteArray("ok1\r\n\x81\r\n\xff\xfe\x80\r\nok2\r\n"));
+    rig.dialogs.queueFileName(dir.filePath("bad.txt"));
+    QTest::mouseClick(rig.form.btnload, Qt::LeftButton);
+    EditorRig::settle();
+    const QStringList lines = rig.lines();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.first(), QStringLiteral("ok1"));
+    QCOMPARE(lines.last(), QStringLiteral("ok2"));
+    QVERIFY(rig.dialogs.texts(ScriptedDialogs::Kind::Error).empty());
 }
 
 void TestScriptEditor::cancelledDialogsChangeNothing() {

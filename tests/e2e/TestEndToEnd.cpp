@@ -191,9 +191,10 @@ private slots:
         QCOMPARE(count(request), 2);
         QCOMPARE(count(end), 2);
 
-        // No file for pin 5: the message, and the tool goes on handling reports.
-        devsimCommand("raw 00 24 05");
-        const QString missing = QString::fromUtf8("脚本文件不存在,请先设置。") + appDir_.filePath("5.txt");
+        // Without the file: the message, and the tool goes on handling reports.
+        QVERIFY(QFile::remove(appDir_.filePath("3.txt")));
+        devsimCommand("raw 00 24 03");
+        const QString missing = QString::fromUtf8("脚本文件不存在,请先设置。") + appDir_.filePath("3.txt");
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains(missing), 10000);
         const int pressed = count(QString::fromUtf8("按键第4路按下"));
         devsimCommand("press 4");
