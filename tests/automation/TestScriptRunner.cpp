@@ -7,14 +7,19 @@
 #include "app/PinkeysApplication.h"
 #include "automation/ScriptStep.h"
 #include "core/ScriptFile.h"
+#include "keyconfig/KeyConfigController.h"
+#include "keyconfig/PinSlots.h"
 #include "platform/AppPaths.h"
 #include "platform/linux/SteadyThreadClock.h"
 
 #include <QDialog>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +52,7 @@ private slots:
     void runsGoOnWhileAModalWindowIsOpen();
     void logFailureGoesToTheErrorBoxAndTheRunGoesOn();
     void deviceRequestsRunThePinsFile();
+    void pcOperationPinRunsItsScriptWhenPressed();
     void unreadableFileStartsNothing();
     void emergencyStopEndsALongWait();
     void emergencyStopReleasesAHeldKey();
@@ -301,6 +307,44 @@ void TestScriptRunner::deviceRequestsRunThePinsFile() {
     device->inject(QByteArray::fromHex("002400"));
     QTRY_COMPARE(rig.log.value(0), AppDir() + QStringLiteral("0.txt"));
     QCOMPARE(rig.runner.RunningCount(), 0);
+    SetAppDirOverride({});
+}
+
+// The whole way of a PC-operation pin: Button1 on the page "电脑软件操作" programs pin 3 and writes the
+// list to 3.txt; a press of pin 3 on the simulated device makes it ask for its script, and the tool runs
+// what 3.txt holds.
+void TestScriptRunner::pcOperationPinRunsItsScriptWhenPressed() {
+    QTemporaryDir dir;
+    SetAppDirOverride(dir.path());
+    AutomationRig rig;
+    PinSlots pinSlots;
+    KeyConfigController keyConfig(rig.form, rig.link, pinSlots, rig.dialogs, rig.clock);
+    FakeHidDevice* device = rig.controller.plug();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    const QStringList lines{QStringLiteral("按下键盘 |x|0"), QStringLiteral("鼠标点击坐标 |10,20|0")};
+    SetLines(rig, lines);
+    rig.form.cbbPIN->setCurrentIndex(2);
+    rig.form.PageControl1->setCurrentWidget(rig.form.tspc);
+    device->clearWrittenReports();
+    rig.log.clear();
+
+    rig.form.Button1->click();
+    QCOMPARE(device->writtenReports().size(), std::size_t{1});
+    QCOMPARE(device->writtenReports().front().mid(1, 7), QByteArray::fromHex("10030508000040"));
+    QFile file(dir.filePath(QStringLiteral("3.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), EncodeScriptFile(lines));
+
+    // The editor's list changes after the pin was set: the pin runs what was set.
+    SetLines(rig, {QStringLiteral("无操作 ||0")});
+    rig.log.clear();
+    device->press(3);
+    QTRY_VERIFY(rig.log.contains(QStringLiteral("运行结束")));
+    QVERIFY(rig.finishRuns());
+    QVERIFY(rig.log.contains(QStringLiteral("执行电脑脚本操作3")));
+    QCOMPARE(rig.form.ListBox1->count(), 2);
+    QCOMPARE(rig.input.texts(), (QStringList{"down 0x58", "up 0x58", "move 10,20", "button down", "button up"}));
     SetAppDirOverride({});
 }
 
