@@ -12,11 +12,11 @@
 #include "platform/AppPaths.h"
 #include "platform/linux/SteadyThreadClock.h"
 
-#include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -344,7 +344,8 @@ void TestScriptRunner::pcOperationPinRunsItsScriptWhenPressed() {
     QVERIFY(rig.finishRuns());
     QVERIFY(rig.log.contains(QStringLiteral("执行电脑脚本操作3")));
     QCOMPARE(rig.form.ListBox1->count(), 2);
-    QCOMPARE(rig.input.texts(), (QStringList{"down 0x58", "up 0x58", "move 10,20", "button down", "button up"}));
+    QCOMPARE(rig.input.texts(),
+             (QStringList{"down 0x58", "up 0x58", "move 10,20", "button down", "button up"}));
     SetAppDirOverride({});
 }
 
