@@ -54,7 +54,11 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     const QCommandLineOption devsim(
         QStringLiteral("devsim"),
         QStringLiteral("List simulated devices (pinkeys-devsim), not hidraw ones."));
-    const QList<QCommandLineOption> all = {help, version, appDir, logFile, devsim};
+    const QCommandLineOption setUnlockPassword(
+        QStringLiteral("set-unlock-password"),
+        QStringLiteral("Read a new password that unlocks the window in run-script mode from standard input "
+                       "(without echo on a terminal), store it and exit."));
+    const QList<QCommandLineOption> all = {help, version, appDir, logFile, devsim, setUnlockPassword};
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -86,6 +90,7 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
             return Fail(QStringLiteral("--log-file: the file name is empty"));
     }
     options.devsim = parser.isSet(devsim);
+    options.setUnlockPassword = parser.isSet(setUnlockPassword);
     outcome.run = true;
     return outcome;
 }

@@ -13,6 +13,8 @@ struct AppOptions {
     QString logFile;
     // List simulated devices instead of hidraw ones.
     bool devsim = false;
+    // Read a new unlock password from standard input, store it and exit.
+    bool setUnlockPassword = false;
 };
 
 // The result of reading the command line: either run with the options, or print and exit.

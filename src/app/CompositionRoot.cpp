@@ -1,14 +1,18 @@
 #include "app/CompositionRoot.h"
 
 #include "app/AppOptions.h"
-#include "app/AutoAnswerDialogs.h"
 #include "app/DefaultAppDir.h"
 #include "app/FormCreate.h"
 #include "app/LogFileWriter.h"
 #include "app/PinkeysApplication.h"
 #include "app/ProgramEntry.h"
 #include "automation/Automation.h"
+#include "app/SetUnlockPassword.h"
+#include "app/TPasswordDlg.h"
+#include "app/TrayResidence.h"
+#include "app/UnlockPassword.h"
 #include "device/DeviceLink.h"
+#include "device/DeviceMaintenance.h"
 #include "keyconfig/KeyConfigController.h"
 #include "keyconfig/PinSlots.h"
 #include "picker/PickerCallers.h"
@@ -20,6 +24,7 @@
 #include "platform/linux/QtDialogs.h"
 #include "platform/linux/QtScreenCapture.h"
 #include "platform/linux/SteadyThreadClock.h"
+#include "platform/linux/QtTrayIcon.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11GlobalHotkey.h"
 #include "platform/linux/XTestInputInjector.h"
@@ -27,6 +32,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <cstdio>
 #include <memory>
@@ -39,12 +45,6 @@ constexpr int BadUsageExitCode = 2;
 
 void PrintError(const QString& text) {
     std::fprintf(stderr, "pinkeys: %s\n", text.toLocal8Bit().constData());
-}
-
-std::unique_ptr<Dialogs> MakeDialogs() {
-    if (qEnvironmentVariableIntValue("PINKEYS_TEST_AUTOANSWER") == 1)
-        return std::make_unique<AutoAnswerDialogs>();
-    return std::make_unique<QtDialogs>();
 }
 
 std::unique_ptr<HidController> MakeHidController(const AppOptions& options) {
@@ -69,12 +69,15 @@ void SetUpAppDir(const AppOptions& options) {
 }
 
 // Makes the windows, runs the event loop until the main window is closed, and takes them down.
-int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile, Dialogs& dialogs) {
+int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile, Dialogs& dialogs,
+               const ProgramSeams& seams) {
     // The seams first: whatever uses them is destroyed before them.
     SystemClock clock;
     const std::unique_ptr<HidController> controller = MakeHidController(options);
     X11GlobalHotkey hotkey;
     QtScreenCapture screen;
+    QtTrayIcon trayIcon;
+    const UnlockPassword unlockPassword;
     // The main window is made first of the windows: it is the application's main window.
     TForm1 form(UiIsChinese, clock);
     if (logFile.isOpen())
@@ -87,7 +90,10 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     KeyConfigController keyConfig(form, deviceLink, pinSlots, dialogs, clock);
     // The screen picker is made anew for every pick; its callers belong to the main window.
     new PickerCallers(form, dialogs, clock, screen);
-    // The password dialog is made here, after the main window.
+    DeviceMaintenance maintenance(form, deviceLink);
+    // The password dialog comes after the main window; the tray keeps the tool.
+    TPasswordDlg passwordDlg;
+    TrayResidence tray(form, trayIcon, passwordDlg, dialogs, unlockPassword);
 
     FormCreate(form, pinSlots, hotkey);
     // PC automation: the script editor; script runs with XTest input, each on its own display
@@ -95,6 +101,9 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     SetUpAutomation(form, deviceLink, hotkey, dialogs, clock,
                     {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
                      std::make_shared<DesktopProgramLauncher>(), std::make_shared<SteadyThreadClock>()});
+    tray.start(AppIcon());
+    if (seams.windowsMade)
+        seams.windowsMade(form);
     ShowMainWindow(form);
     const int exitCode = app.exec();
     FormDestroy(hotkey);
@@ -103,7 +112,17 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
 
 } // namespace
 
-int RunPinkeys(int& argc, char** argv, const AppOptions& options) {
+QIcon AppIcon() {
+    return QIcon(QStringLiteral(":/pinkeys/pinkeys.svg"));
+}
+
+ProgramSeams ShippedSeams() {
+    ProgramSeams seams;
+    seams.makeDialogs = [] { return std::make_unique<QtDialogs>(); };
+    return seams;
+}
+
+int RunPinkeys(int& argc, char** argv, const AppOptions& options, const ProgramSeams& seams) {
     LogFileWriter logFile;
     QString error;
     if (!options.logFile.isEmpty() && !logFile.open(options.logFile, &error)) {
@@ -118,15 +137,32 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options) {
     QCoreApplication::setApplicationName(QStringLiteral("USB按键配置软件"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PINKEYS_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("pinkeys"));
+    QApplication::setWindowIcon(AppIcon());
 
-    const std::unique_ptr<Dialogs> dialogs = MakeDialogs();
+    const std::unique_ptr<Dialogs> dialogs = seams.makeDialogs();
     app.setErrorDialogs(dialogs.get());
     LockFileInstanceGuard guard;
-    const int exitCode = ProgramEntry(guard, *dialogs, [&app, &options, &logFile, &dialogs] {
-        return RunWindows(app, options, logFile, *dialogs);
+    const int exitCode = ProgramEntry(guard, *dialogs, [&app, &options, &logFile, &dialogs, &seams] {
+        return RunWindows(app, options, logFile, *dialogs, seams);
     });
     app.setErrorDialogs(nullptr);
     return exitCode;
+}
+
+int PinkeysMain(int argc, char** argv, const ProgramSeams& seams) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const OptionsOutcome outcome = ParseOptions(arguments);
+    std::fputs(outcome.standardOutput.toLocal8Bit().constData(), stdout);
+    std::fputs(outcome.standardError.toLocal8Bit().constData(), stderr);
+    if (!outcome.run)
+        return outcome.exitCode;
+    if (outcome.options.setUnlockPassword) {
+        UnlockPassword setting;
+        return SetUnlockPassword(setting);
+    }
+    return RunPinkeys(argc, argv, outcome.options, seams);
 }
 
 } // namespace pinkeys

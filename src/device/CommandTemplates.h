@@ -17,23 +17,23 @@ struct CommandTemplateRow {
     std::array<std::array<std::uint8_t, 2>, 3> fixed;
 };
 
-enum CommandId : std::size_t {
-    KeyConfigCommand,           // Button1, btnpi: the pin configuration
-    ReadKeycodeCommand,         // btnReadKeycode; byte 1 = pin number 1 to 10
-    SetInputDelayCommand,       // btnsetinputdelay; byte 4 = seconds
-    SetEnterDelayCommand,       // btnSetEnterDelay; byte 5 = tenths of a second
-    IdentityCommand,            // btnReadDEVID, each device-list rebuild, F9
-    RestartCommand,             // btnReboot and btnrestart
-    FirmwareUpdateCommand,      // btnDFU
-    FirmwareUpdateBootCommand,  // Button2 "boot"
-    FirmwareUpdateLabelCommand, // double-click on Label6
-    ClearConfigCommand,         // btnSetdef
-    LedCommand,                 // Button4; byte 1 = number from edtpin
-    CommandCount
+enum class CommandId : std::size_t {
+    KeyConfig,           // Button1, btnpi: the pin configuration
+    ReadKeycode,         // btnReadKeycode; byte 1 = pin number 1 to 10
+    SetInputDelay,       // btnsetinputdelay; byte 4 = seconds
+    SetEnterDelay,       // btnSetEnterDelay; byte 5 = tenths of a second
+    Identity,            // btnReadDEVID, each device-list rebuild, F9
+    Restart,             // btnReboot and btnrestart
+    FirmwareUpdate,      // btnDFU
+    FirmwareUpdateBoot,  // Button2 "boot"
+    FirmwareUpdateLabel, // double-click on Label6
+    ClearConfig,         // btnSetdef
+    Led,                 // Button4; byte 1 = number from edtpin
+    Count
 };
 
-// The single table every template is built from, indexed by CommandId.
-inline constexpr std::array<CommandTemplateRow, CommandCount> CommandTable{{
+// The single table every template is built from, one row per CommandId in its order.
+inline constexpr std::array<CommandTemplateRow, static_cast<std::size_t>(CommandId::Count)> CommandTable{{
     {0x10, {{{3, 0x08}, {6, 0x40}, {0, 0}}}},
     {0x11, {{{3, 0x11}, {0, 0}, {0, 0}}}},
     {0x1E, {{{3, 0x11}, {4, 0x03}, {0, 0}}}},
@@ -49,7 +49,7 @@ inline constexpr std::array<CommandTemplateRow, CommandCount> CommandTable{{
 
 constexpr OutputReport BuildCommandTemplate(CommandId id) {
     OutputReport report{};
-    const CommandTemplateRow& row = CommandTable[id];
+    const CommandTemplateRow& row = CommandTable[static_cast<std::size_t>(id)];
     report[0] = row.code;
     for (const auto& [index, value] : row.fixed) {
         if (index != 0)
@@ -59,16 +59,16 @@ constexpr OutputReport BuildCommandTemplate(CommandId id) {
 }
 
 // The constant templates. A sender copies one, sets its variable bytes and passes all 64 to SendReport.
-inline constexpr OutputReport CmdKeyConfig = BuildCommandTemplate(KeyConfigCommand);
-inline constexpr OutputReport CmdReadKeycode = BuildCommandTemplate(ReadKeycodeCommand);
-inline constexpr OutputReport CmdSetInputDelay = BuildCommandTemplate(SetInputDelayCommand);
-inline constexpr OutputReport CmdSetEnterDelay = BuildCommandTemplate(SetEnterDelayCommand);
-inline constexpr OutputReport CmdIdentity = BuildCommandTemplate(IdentityCommand);
-inline constexpr OutputReport CmdRestart = BuildCommandTemplate(RestartCommand);
-inline constexpr OutputReport CmdFirmwareUpdate = BuildCommandTemplate(FirmwareUpdateCommand);
-inline constexpr OutputReport CmdFirmwareUpdateBoot = BuildCommandTemplate(FirmwareUpdateBootCommand);
-inline constexpr OutputReport CmdFirmwareUpdateLabel = BuildCommandTemplate(FirmwareUpdateLabelCommand);
-inline constexpr OutputReport CmdClearConfig = BuildCommandTemplate(ClearConfigCommand);
-inline constexpr OutputReport CmdLed = BuildCommandTemplate(LedCommand);
+inline constexpr OutputReport CmdKeyConfig = BuildCommandTemplate(CommandId::KeyConfig);
+inline constexpr OutputReport CmdReadKeycode = BuildCommandTemplate(CommandId::ReadKeycode);
+inline constexpr OutputReport CmdSetInputDelay = BuildCommandTemplate(CommandId::SetInputDelay);
+inline constexpr OutputReport CmdSetEnterDelay = BuildCommandTemplate(CommandId::SetEnterDelay);
+inline constexpr OutputReport CmdIdentity = BuildCommandTemplate(CommandId::Identity);
+inline constexpr OutputReport CmdRestart = BuildCommandTemplate(CommandId::Restart);
+inline constexpr OutputReport CmdFirmwareUpdate = BuildCommandTemplate(CommandId::FirmwareUpdate);
+inline constexpr OutputReport CmdFirmwareUpdateBoot = BuildCommandTemplate(CommandId::FirmwareUpdateBoot);
+inline constexpr OutputReport CmdFirmwareUpdateLabel = BuildCommandTemplate(CommandId::FirmwareUpdateLabel);
+inline constexpr OutputReport CmdClearConfig = BuildCommandTemplate(CommandId::ClearConfig);
+inline constexpr OutputReport CmdLed = BuildCommandTemplate(CommandId::Led);
 
 } // namespace pinkeys

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/CommandTemplates.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -8,7 +10,7 @@
 namespace pinkeys {
 
 // Command code of the report that configures one pin.
-inline constexpr std::uint8_t KeyConfigCommand = 0x10;
+inline constexpr std::uint8_t KeyConfigCommand = CmdKeyConfig[0];
 
 // Kinds of entry: bits 0-4 of entryKind.
 namespace EntryKind {
@@ -42,21 +44,17 @@ struct KeyConfigReport {
     std::uint8_t payloadLength = 0;
     std::array<std::uint8_t, PayloadSize> payload{};
 
-    Image image() const { return std::bit_cast<Image>(*this); }
-    static KeyConfigReport fromImage(const Image& image) { return std::bit_cast<KeyConfigReport>(image); }
+    constexpr Image image() const { return std::bit_cast<Image>(*this); }
+    static constexpr KeyConfigReport fromImage(const Image& image) { return std::bit_cast<KeyConfigReport>(image); }
 
     friend bool operator==(const KeyConfigReport&, const KeyConfigReport&) = default;
 };
 static_assert(sizeof(KeyConfigReport) == KeyConfigReport::Size);
 static_assert(std::is_trivially_copyable_v<KeyConfigReport>);
 
-// The start of every pin configuration: 10 00 00 08 00 00 40, then zeros.
+// The start of every pin configuration, the command table's template: 10 00 00 08 00 00 40, then zeros.
 constexpr KeyConfigReport KeyConfigTemplate() {
-    KeyConfigReport report;
-    report.command = KeyConfigCommand;
-    report.payloadLength = 8;
-    report.payload[2] = 0x40;
-    return report;
+    return KeyConfigReport::fromImage(CmdKeyConfig);
 }
 
 } // namespace pinkeys

@@ -52,6 +52,7 @@ private slots:
     void exceptionInHandlerIsShownAndToolGoesOn_data();
     void exceptionInHandlerIsShownAndToolGoesOn();
     void conversionErrorOfAClickIsShown();
+    void ledConversionErrorIsShown();
 };
 
 class TestInstanceLock : public QObject {
@@ -59,6 +60,36 @@ class TestInstanceLock : public QObject {
 private slots:
     void secondGuardIsRefusedUntilFirstEnds();
     void realProgram();
+};
+
+class TestTrayResidence : public QObject {
+    Q_OBJECT
+private slots:
+    void iconFromStartAndMinimiseToTray();
+    void withoutTrayHostMinimiseKeepsTheWayBack();
+    void hiddenWindowStaysHidden();
+    void passwordDecidesTheRestore_data();
+    void passwordDecidesTheRestore();
+    void everyRestoreAsksAgain();
+    void desktopRestoreGoesThroughTheLock();
+    void coverHidesAndBlocksTheWindow();
+    void leavingRunScriptModeBringsTheWindowBack();
+    void onlyTheMainWindowEndsTheProgram();
+    void passwordDialogLayout();
+};
+
+class TestUnlockPassword : public QObject {
+    Q_OBJECT
+private slots:
+    void checks_data();
+    void checks();
+    void pbkdf2Sha256();
+    void newHashesAreSaltedAndSlow();
+    void setting();
+    void unreadableSettingNeverUnlocks();
+    void setFromStandardInput_data();
+    void setFromStandardInput();
+    void setFromTerminalWithoutEcho();
 };
 
 class TestClocks : public QObject {

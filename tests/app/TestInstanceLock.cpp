@@ -20,19 +20,18 @@ QString ReadText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The real program on the offscreen platform, with no X display (no hot key) and message boxes that
-// answer at once and print themselves on stderr.
+// The program built for tests (pinkeys-autoanswer) on the offscreen platform, with no X display (no hot
+// key): message boxes answer at once and print themselves on stderr.
 class Program : public QProcess {
 public:
     Program(const QString& runtimeDir, const QString& appDir, const QString& logFile) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("PINKEYS_TEST_AUTOANSWER"), QStringLiteral("1"));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         setProcessEnvironment(env);
-        start(QStringLiteral(PINKEYS_BIN),
+        start(QStringLiteral(PINKEYS_AUTOANSWER_BIN),
               {QStringLiteral("--app-dir"), appDir, QStringLiteral("--log-file"), logFile});
     }
     ~Program() override {

@@ -3,6 +3,7 @@
 #include "app/PinkeysApplication.h"
 #include "app/ProgramEntry.h"
 #include "device/DeviceLink.h"
+#include "device/DeviceMaintenance.h"
 #include "keyconfig/KeyConfigController.h"
 #include "keyconfig/PinSlots.h"
 #include "platform/fake/FakeClock.h"
@@ -151,6 +152,33 @@ void TestProgramEntry::conversionErrorOfAClickIsShown() {
     form.PageControl1->setCurrentIndex(9);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QCOMPARE(pinSlots[2].length, 64);
+    QCOMPARE(dialogs.texts(Kind::Error).size(), std::size_t{1});
+}
+
+// The LED button with a pin text that does not convert: the error box, nothing sent, and the next
+// click with a good text goes through.
+void TestProgramEntry::ledConversionErrorIsShown() {
+    ScriptedDialogs dialogs;
+    ErrorBoxOfApp errorBox(dialogs);
+    FakeClock clock;
+    TForm1 form(true, clock);
+    FakeHidController controller;
+    DeviceLink link(form, controller);
+    DeviceMaintenance maintenance(form, link);
+    FakeHidDevice* device = controller.plug();
+    for (int i = 0; i < 20; ++i) // the device changes and the identity request
+        QCoreApplication::processEvents();
+    device->clearWrittenReports();
+
+    form.edtpin->setText(QStringLiteral("a"));
+    form.Button4->click();
+    QTRY_COMPARE(dialogs.texts(Kind::Error), std::vector<QString>{QStringLiteral("'a' is not a valid integer value.")});
+    QVERIFY(device->writtenReports().empty());
+
+    form.edtpin->setText(QStringLiteral("12"));
+    form.Button4->click();
+    QCOMPARE(device->writtenReports().size(), std::size_t{1});
+    QCOMPARE(device->writtenReports()[0].left(5), QByteArray::fromHex("00300C0022"));
     QCOMPARE(dialogs.texts(Kind::Error).size(), std::size_t{1});
 }
 

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         std::make_unique<pinkeys::TestDefaultAppDir>(), std::make_unique<pinkeys::TestFormCreate>(),
         std::make_unique<pinkeys::TestProgramEntry>(),  std::make_unique<pinkeys::TestInstanceLock>(),
         std::make_unique<pinkeys::TestClocks>(),
+        std::make_unique<pinkeys::TestTrayResidence>(), std::make_unique<pinkeys::TestUnlockPassword>(),
     };
     int failures = 0;
     for (const auto& test : tests)

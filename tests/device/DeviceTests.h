@@ -4,3 +4,4 @@
 int RunCommandTemplatesTests(int argc, char** argv);
 int RunInputReportDecoderTests(int argc, char** argv);
 int RunDeviceLinkTests(int argc, char** argv);
+int RunDeviceMaintenanceTests(int argc, char** argv);

@@ -1,6 +1,8 @@
 #include "DeviceTests.h"
 
 #include "device/CommandTemplates.h"
+// Both headers together: the command ids and the pin configuration constants do not clash.
+#include "keyconfig/KeyConfigReport.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -31,6 +33,12 @@ private slots:
         QTest::newRow("label double-click") << Bytes(CmdFirmwareUpdateLabel) << QByteArray("&&&&");
         QTest::newRow("clear config") << Bytes(CmdClearConfig) << QByteArray::fromHex("27000011");
         QTest::newRow("led") << Bytes(CmdLed) << QByteArray::fromHex("30070022");
+    }
+    // The pin configuration starts from the table's template; there is no second one.
+    void keyConfigTemplateIsTheTables() {
+        QCOMPARE(KeyConfigTemplate().image(), CmdKeyConfig);
+        QCOMPARE(KeyConfigCommand, CmdKeyConfig[0]);
+        static_assert(KeyConfigTemplate().image() == CmdKeyConfig);
     }
     void templates() {
         QFETCH(QByteArray, report);

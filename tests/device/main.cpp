@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     failures += RunCommandTemplatesTests(argc, argv);
     failures += RunInputReportDecoderTests(argc, argv);
     failures += RunDeviceLinkTests(argc, argv);
+    failures += RunDeviceMaintenanceTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -5,8 +5,8 @@
 namespace pinkeys {
 
 // Dialogs that never wait for a user: each box is written to stderr as one line ("message: TEXT",
-// "question: TEXT", "error: TEXT") and questions are answered No. Chosen with the environment variable
-// PINKEYS_TEST_AUTOANSWER=1, for runs of the real program from tests on a display nobody sees.
+// "question: TEXT", "error: TEXT") and questions are answered No. For runs of the program from tests on
+// a display nobody sees; only the test build of the program (pinkeys-autoanswer) has them.
 class AutoAnswerDialogs : public Dialogs {
 public:
     void message(const QString& text, const QString& caption = {}) override;

@@ -1,4 +1,4 @@
-#include "app/AutoAnswerDialogs.h"
+#include "AutoAnswerDialogs.h"
 
 #include <cstdio>
 

@@ -1,0 +1,66 @@
+#include "app/TPasswordDlg.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace pinkeys {
+namespace {
+
+// Places a control at its designed position and size, grown where its font needs more.
+void Place(QWidget* control, int left, int top, int width, int height) {
+    const QSize hint = control->sizeHint();
+    control->setGeometry(left, top, std::max(width, hint.width()), std::max(height, hint.height()));
+}
+
+} // namespace
+
+TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PasswordDlg"));
+    setWindowTitle(QStringLiteral("Password Dialog"));
+    // Closing the dialog never ends the program, also while the main window is hidden.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    Label1 = new QLabel(QStringLiteral("Enter password:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    Password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    Password->setAccessibleName(QStringLiteral("Password"));
+    Label1->setBuddy(Password);
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    Place(Label1, 8, 9, 76, 13);
+    Place(Password, 8, 27, 217, 21);
+    const int buttonTop = std::max(59, Password->geometry().bottom() + 1 + 11);
+    Place(OKBtn, 70, buttonTop, 75, 25);
+    Place(CancelBtn, 150, buttonTop, 75, 25);
+    const int height = std::max(OKBtn->geometry().bottom(), CancelBtn->geometry().bottom()) + 1 + 9;
+    setFixedSize(std::max(233, CancelBtn->geometry().right() + 1 + 8), height);
+}
+
+void TPasswordDlg::showEvent(QShowEvent* event) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+    Password->setFocus(Qt::OtherFocusReason);
+    raise();
+    activateWindow();
+}
+
+} // namespace pinkeys
