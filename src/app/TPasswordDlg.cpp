@@ -11,10 +11,12 @@
 namespace pinkeys {
 namespace {
 
-// Places a control at its designed position and size, grown where its font needs more.
-void Place(QWidget* control, int left, int top, int width, int height) {
-    const QSize hint = control->sizeHint();
-    control->setGeometry(left, top, std::max(width, hint.width()), std::max(height, hint.height()));
+// Places a control at its designed position and size, grown where its font needs more room for its
+// text (`text` wide) or its height.
+void Place(QWidget* control, int left, int top, int width, int height, int textWidth = 0) {
+    const int needed = textWidth > 0 ? control->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + textWidth : 0;
+    control->setGeometry(left, top, std::max(width, needed),
+                         std::max(height, control->minimumSizeHint().height()));
 }
 
 } // namespace
@@ -42,11 +44,14 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    Place(Label1, 8, 9, 76, 13);
+    const auto textWidth = [](const QWidget* control, const QString& text) {
+        return control->fontMetrics().horizontalAdvance(text);
+    };
+    Place(Label1, 8, 9, 76, 13, textWidth(Label1, Label1->text()));
     Place(Password, 8, 27, 217, 21);
     const int buttonTop = std::max(59, Password->geometry().bottom() + 1 + 11);
-    Place(OKBtn, 70, buttonTop, 75, 25);
-    Place(CancelBtn, 150, buttonTop, 75, 25);
+    Place(OKBtn, 70, buttonTop, 75, 25, textWidth(OKBtn, OKBtn->text()));
+    Place(CancelBtn, 150, buttonTop, 75, 25, textWidth(CancelBtn, CancelBtn->text()));
     const int height = std::max(OKBtn->geometry().bottom(), CancelBtn->geometry().bottom()) + 1 + 9;
     setFixedSize(std::max(233, CancelBtn->geometry().right() + 1 + 8), height);
 }

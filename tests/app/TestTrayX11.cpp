@@ -75,6 +75,22 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(form.isMinimized() || !form.isVisible(), 10000);
     }
 
+    // The icon is in the tray and has its final place (the tray lays its icons out again when one goes).
+    static void waitForIcon(const QtTrayIcon& tray) {
+        QTRY_VERIFY_WITH_TIMEOUT(!tray.geometry().isEmpty(), 10000);
+        QRect place;
+        do {
+            place = tray.geometry();
+            QTest::qWait(300);
+        } while (tray.geometry() != place);
+    }
+
+    // The dialog has the keyboard, as after a click into it.
+    static void focus(QWidget& dialog) {
+        QVERIFY(Xdotool({QStringLiteral("windowactivate"), WindowId(dialog)}));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    }
+
     static void showShown(TrayRig& rig) {
         rig.start();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.form));
@@ -131,7 +147,7 @@ private slots:
         QtTrayIcon tray;
         TrayRig rig(tray);
         showShown(rig);
-        QTRY_VERIFY_WITH_TIMEOUT(!tray.geometry().isEmpty(), 10000);
+        waitForIcon(tray);
 
         minimise(rig.form);
         QTRY_VERIFY(!rig.form.isVisible());
@@ -151,11 +167,11 @@ private slots:
         TrayRig rig(tray);
         rig.setRunScriptMode(true);
         rig.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!tray.geometry().isEmpty(), 10000);
+        waitForIcon(tray);
         rig.form.PageControl1->setCurrentIndex(0);
         const auto typeInto = [&rig](const QString& text, const QString& key) {
             return [&rig, text, key] {
-                QVERIFY(QTest::qWaitForWindowActive(&rig.passwordDlg));
+                focus(rig.passwordDlg);
                 QVERIFY(rig.passwordDlg.Password->text().isEmpty());
                 QVERIFY(!Viewable(rig.form));
                 if (!text.isEmpty())
@@ -202,7 +218,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Viewable(rig.form) && rig.form.isMinimized(), 10000);
 
         WhenShown answer(rig.passwordDlg, [&rig] {
-            QVERIFY(QTest::qWaitForWindowActive(&rig.passwordDlg));
+            focus(rig.passwordDlg);
             QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         });
         QVERIFY(Xdotool({QStringLiteral("windowactivate"), WindowId(rig.form)}));
