@@ -28,4 +28,9 @@ function(pinkeys_add_test)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
     endif()
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+    if(T_DISPLAY STREQUAL "x11")
+        # One X test at a time: xvfb-run -a can give two servers started together the same display, and
+        # some tests run a window manager, of which a display takes one.
+        set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK x_display)
+    endif()
 endfunction()

@@ -111,11 +111,13 @@ void TrayResidence::restore() {
         const QScopedValueRollback<bool> guard(restoring_, true);
         const bool away = inTray_ || form_.isMinimized();
         inTray_ = false;
-        if (locked())
+        if (locked()) {
+            // A locked window stays minimised until it is shown: on X11, leaving the minimised state
+            // maps the window.
             form_.hide();
-        if (form_.isMinimized())
-            form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
-        if (!locked()) {
+        } else {
+            if (form_.isMinimized())
+                form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
             if (away)
                 form_.show();
             if (form_.isVisible()) {
