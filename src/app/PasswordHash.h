@@ -9,7 +9,7 @@ namespace pinkeys {
 // KEY in base64, KEY being 32 bytes of PBKDF2-HMAC-SHA256 over the UTF-8 of the password.
 
 // Rounds of new hashes.
-inline constexpr int PasswordHashRounds = 200000;
+inline constexpr int PasswordHashRounds = 100000;
 // The most rounds a stored hash may ask for (a damaged value must not stall the program).
 inline constexpr int MaxPasswordHashRounds = 10000000;
 
