@@ -1,11 +1,11 @@
 #include "app/PasswordHash.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
 
 #include <array>
+
+#include <openssl/evp.h>
 
 namespace pinkeys {
 namespace {
@@ -14,9 +14,16 @@ constexpr char16_t Scheme[] = u"pbkdf2-sha256";
 constexpr int KeyBytes = 32;
 constexpr int SaltBytes = 16;
 
+// libcrypto's PBKDF2 costs tens of milliseconds for the rounds of a new hash, several times less than
+// Qt's; the result is the same.
 QByteArray DeriveKey(const QString& password, const QByteArray& salt, int rounds) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds,
-                                              KeyBytes);
+    const QByteArray utf8 = password.toUtf8();
+    QByteArray key(KeyBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), static_cast<int>(utf8.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
+                          rounds, EVP_sha256(), KeyBytes, reinterpret_cast<unsigned char*>(key.data())) != 1)
+        return {};
+    return key;
 }
 
 bool SameBytes(const QByteArray& a, const QByteArray& b) {
