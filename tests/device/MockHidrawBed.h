@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _UMockdevTestbed;
+
+// A umockdev test bed of USB HID devices, each a usb device, its hid interface and a hidraw node, as the
+// kernel lays them out in sysfs. Needs the umockdev preload library in the process; while the bed exists,
+// libudev, /sys and the mocked /dev nodes of this process are the bed's. Plugging and unplugging send the
+// uevents a udev monitor receives. Not copyable; make and destroy on one thread, one bed at a time.
+class MockHidrawBed {
+public:
+    enum class Node {
+        // A pseudo-terminal: the test holds the device's end (deviceEnd), set to pass bytes unchanged.
+        Stream,
+        // Something in the node's place that nobody, root included, can open for reading and writing.
+        Unopenable,
+    };
+    struct Device {
+        std::uint16_t vendorId = 0;
+        std::uint16_t productId = 0;
+        // HID_UNIQ: the USB serial number; empty for none.
+        std::string serial;
+        // The sysfs report_descriptor, in hexadecimal.
+        std::string descriptorHex;
+        Node node = Node::Stream;
+    };
+
+    MockHidrawBed();
+    ~MockHidrawBed();
+    MockHidrawBed(const MockHidrawBed&) = delete;
+    MockHidrawBed& operator=(const MockHidrawBed&) = delete;
+
+    // True when the preload library is in this process: without it nothing here reaches libudev.
+    static bool preloaded();
+
+    // Adds a device with node /dev/hidraw<minor> (a minor not used before in this bed: umockdev keeps the
+    // device end of a removed stream node) and sends its add uevents. Returns the hidraw syspath.
+    std::string plug(int minor, const Device& device);
+    // Sends the remove uevent of the hidraw node and removes the device from sysfs and /dev.
+    void unplug(int minor);
+    // The device's end of the stream node of /dev/hidraw<minor>, owned by the bed; -1 when there is none.
+    int deviceEnd(int minor) const;
+
+private:
+    struct Plugged {
+        int minor;
+        std::string usb;
+        std::string hid;
+        std::string hidraw;
+    };
+    _UMockdevTestbed* bed_;
+    std::vector<Plugged> plugged_;
+};
