@@ -3,9 +3,13 @@
 #include <umockdev.h>
 
 #include <link.h>
+#include <linux/hidraw.h>
+#include <linux/input.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,12 +37,35 @@ std::string Upper(std::string hex) {
     return hex;
 }
 
+std::vector<std::uint8_t> Bytes(const std::string& hex) {
+    const std::string digits = Upper(hex);
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// Copies `size` bytes into the memory the client's ioctl argument points to.
+bool Fill(UMockdevIoctlClient* client, const void* bytes, std::size_t size) {
+    GError* error = nullptr;
+    UMockdevIoctlData* target = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, size, &error);
+    if (target == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    std::memcpy(target->data, bytes, size);
+    g_object_unref(target);
+    return true;
+}
+
 } // namespace
 
 MockHidrawBed::MockHidrawBed() : bed_(umockdev_testbed_new()) {}
 
 MockHidrawBed::~MockHidrawBed() {
     g_object_unref(bed_);
+    if (ioctls_ != nullptr)
+        g_object_unref(ioctls_);
 }
 
 bool MockHidrawBed::preloaded() {
@@ -57,14 +84,16 @@ std::string MockHidrawBed::plug(int minor, const Device& device) {
     p.hid = p.usb + "/1-" + std::to_string(minor + 1) + ":1.0/0003:" + ids + "." + Hex4(unsigned(minor) + 1);
     p.hidraw = p.hid + "/hidraw/hidraw" + n;
 
+    const bool ioctls = device.node == Node::StreamWithIoctls;
     std::string record = "P: " + p.usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=" +
                          Hex4(device.vendorId) + "\nA: idProduct=" + Hex4(device.productId) + "\n\n";
-    record += "P: " + p.hid + "\nE: SUBSYSTEM=hid\nE: HID_ID=0003:" + Hex8(device.vendorId) + ":" +
-              Hex8(device.productId) + "\nE: HID_UNIQ=" + device.serial + "\n";
-    if (!device.descriptorHex.empty())
+    record += "P: " + p.hid + "\nE: SUBSYSTEM=hid\nE: HID_UNIQ=" + device.serial + "\n";
+    if (!ioctls)
+        record += "E: HID_ID=0003:" + Hex8(device.vendorId) + ":" + Hex8(device.productId) + "\n";
+    if (!ioctls && !device.descriptorHex.empty())
         record += "H: report_descriptor=" + Upper(device.descriptorHex) + "\n";
     record += "\nP: " + p.hidraw + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/hidraw" + n + "\nA: dev=243:" + n + "\n";
-    if (device.node == Node::Stream)
+    if (device.node != Node::Unopenable)
         record += "N: hidraw" + n + "\n";
 
     GError* error = nullptr;
@@ -84,6 +113,8 @@ std::string MockHidrawBed::plug(int minor, const Device& device) {
         std::filesystem::create_directories(std::filesystem::path(root) / "dev" / ("hidraw" + n));
         g_free(root);
     } else {
+        if (ioctls)
+            attachIoctls(n, device);
         termios raw{};
         const int end = deviceEnd(minor);
         if (end < 0 || ::tcgetattr(end, &raw) != 0)
@@ -114,4 +145,59 @@ void MockHidrawBed::unplug(int minor) {
 
 int MockHidrawBed::deviceEnd(int minor) const {
     return umockdev_testbed_get_dev_fd(bed_, ("/dev/hidraw" + std::to_string(minor)).c_str());
+}
+
+void MockHidrawBed::attachIoctls(const std::string& minor, const Device& device) {
+    if (ioctls_ == nullptr) {
+        ioctls_ = umockdev_ioctl_base_new();
+        g_signal_connect(ioctls_, "handle-ioctl", G_CALLBACK(&MockHidrawBed::onIoctl), this);
+    }
+    const std::string node = "/dev/hidraw" + minor;
+    {
+        const std::lock_guard lock(answersMutex_);
+        answers_[node] = Answers{device.vendorId, device.productId, Bytes(device.descriptorHex)};
+    }
+    GError* error = nullptr;
+    if (!umockdev_testbed_attach_ioctl(bed_, node.c_str(), ioctls_, &error)) {
+        const std::string message = error != nullptr ? error->message : "unknown error";
+        g_clear_error(&error);
+        throw std::runtime_error("umockdev cannot emulate the ioctls of " + node + ": " + message);
+    }
+}
+
+int MockHidrawBed::onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* bed) {
+    return static_cast<MockHidrawBed*>(bed)->answer(client) ? TRUE : FALSE;
+}
+
+// Answers the ioctls of the hidraw driver that the tool uses; any other is not handled (ENOTTY).
+bool MockHidrawBed::answer(UMockdevIoctlClient* client) {
+    Answers answers;
+    {
+        const std::lock_guard lock(answersMutex_);
+        const auto it = answers_.find(umockdev_ioctl_client_get_devnode(client));
+        if (it == answers_.end())
+            return false;
+        answers = it->second;
+    }
+    const unsigned long request = umockdev_ioctl_client_get_request(client);
+    bool filled = false;
+    if (request == HIDIOCGRAWINFO) {
+        hidraw_devinfo info{};
+        info.bustype = BUS_USB;
+        info.vendor = static_cast<std::int16_t>(answers.vendorId);
+        info.product = static_cast<std::int16_t>(answers.productId);
+        filled = Fill(client, &info, sizeof info);
+    } else if (request == HIDIOCGRDESCSIZE) {
+        const int size = static_cast<int>(answers.descriptor.size());
+        filled = Fill(client, &size, sizeof size);
+    } else if (request == HIDIOCGRDESC) {
+        hidraw_report_descriptor descriptor{};
+        descriptor.size = static_cast<std::uint32_t>(answers.descriptor.size());
+        std::copy(answers.descriptor.begin(), answers.descriptor.end(), descriptor.value);
+        filled = Fill(client, &descriptor, sizeof descriptor);
+    } else {
+        return false;
+    }
+    umockdev_ioctl_client_complete(client, filled ? 0 : -1, filled ? 0 : EFAULT);
+    return true;
 }

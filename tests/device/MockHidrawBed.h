@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 struct _UMockdevTestbed;
+struct _UMockdevIoctlBase;
+struct _UMockdevIoctlClient;
 
 // A umockdev test bed of USB HID devices, each a usb device, its hid interface and a hidraw node, as the
 // kernel lays them out in sysfs. Needs the umockdev preload library in the process; while the bed exists,
@@ -15,6 +19,9 @@ public:
     enum class Node {
         // A pseudo-terminal: the test holds the device's end (deviceEnd), set to pass bytes unchanged.
         Stream,
+        // A stream node that also answers HIDIOCGRAWINFO, HIDIOCGRDESCSIZE and HIDIOCGRDESC. Its hid device
+        // then has neither HID_ID nor report_descriptor in sysfs: what is known comes from these ioctls.
+        StreamWithIoctls,
         // Something in the node's place that nobody, root included, can open for reading and writing.
         Unopenable,
     };
@@ -45,6 +52,16 @@ public:
     int deviceEnd(int minor) const;
 
 private:
+    struct Answers {
+        std::uint16_t vendorId;
+        std::uint16_t productId;
+        std::vector<std::uint8_t> descriptor;
+    };
+    // umockdev's ioctl thread.
+    void attachIoctls(const std::string& minor, const Device& device);
+    static int onIoctl(_UMockdevIoctlBase* handler, _UMockdevIoctlClient* client, void* bed);
+    bool answer(_UMockdevIoctlClient* client);
+
     struct Plugged {
         int minor;
         std::string usb;
@@ -52,5 +69,9 @@ private:
         std::string hidraw;
     };
     _UMockdevTestbed* bed_;
+    _UMockdevIoctlBase* ioctls_ = nullptr;
+    // By device node; read by the ioctl thread.
+    mutable std::mutex answersMutex_;
+    std::map<std::string, Answers> answers_;
     std::vector<Plugged> plugged_;
 };

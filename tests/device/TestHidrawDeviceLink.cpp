@@ -168,6 +168,7 @@ private slots:
         rig.form.edtDevid->setText(QStringLiteral("7"));
         QTest::mouseClick(rig.form.btnReadDEVID, Qt::LeftButton);
         QCOMPARE(rig.form.edtDevid->text(), QString());
+        QTRY_COMPARE(Waiting(end), 65);
         QCOMPARE(Take(end), Written("22000022"));
 
         rig.log.clear();
@@ -211,6 +212,21 @@ private slots:
         QTRY_COMPARE(changes.count(), changesBefore + 1);
         QCOMPARE(rig.form.DevListBox->count(), before);
         QCOMPARE(Listed(rig.controller), QStringList{"5131:2019 in 65 out 65 rw SID:PK-0042"});
+    }
+
+    // A node that answers the hidraw ioctls: identifiers and report sizes come from the node, where sysfs
+    // has neither; reports go both ways through it as through any other.
+    void listsTheDeviceFromTheNodesIoctls() {
+        bed->plug(0, Pinkeys("PK-0003", MockHidrawBed::Node::StreamWithIoctls));
+        Rig rig;
+        QTRY_COMPARE(rig.form.DevListBox->count(), 1);
+        QCOMPARE(Listed(rig.controller), QStringList{"5131:2019 in 65 out 65 rw SID:PK-0003"});
+
+        const int end = bed->deviceEnd(0);
+        QTRY_COMPARE(Waiting(end), 65);
+        QCOMPARE(Take(end), Written("22000022"));
+        QVERIFY(WriteToNode(end, DeviceReport("2200000003000000")));
+        QTRY_COMPARE(rig.form.edtDevid->text(), QStringLiteral("3"));
     }
 
     // A node the tool cannot open: the device is still listed from sysfs, without access, and the log
