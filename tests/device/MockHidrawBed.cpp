@@ -48,7 +48,8 @@ std::vector<std::uint8_t> Bytes(const std::string& hex) {
 // Copies `size` bytes into the memory the client's ioctl argument points to.
 bool Fill(UMockdevIoctlClient* client, const void* bytes, std::size_t size) {
     GError* error = nullptr;
-    UMockdevIoctlData* target = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, size, &error);
+    UMockdevIoctlData* target =
+        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, size, &error);
     if (target == nullptr) {
         g_clear_error(&error);
         return false;
@@ -75,7 +76,7 @@ bool MockHidrawBed::preloaded() {
     return ::dl_iterate_phdr(visit, nullptr) != 0;
 }
 
-std::string MockHidrawBed::plug(int minor, const Device& device) {
+void MockHidrawBed::plug(int minor, const Device& device) {
     const std::string n = std::to_string(minor);
     const std::string ids = Hex4(device.vendorId) + ":" + Hex4(device.productId);
     Plugged p;
@@ -85,14 +86,16 @@ std::string MockHidrawBed::plug(int minor, const Device& device) {
     p.hidraw = p.hid + "/hidraw/hidraw" + n;
 
     const bool ioctls = device.node == Node::StreamWithIoctls;
-    std::string record = "P: " + p.usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=" +
-                         Hex4(device.vendorId) + "\nA: idProduct=" + Hex4(device.productId) + "\n\n";
+    std::string record = "P: " + p.usb +
+                         "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=" + Hex4(device.vendorId) +
+                         "\nA: idProduct=" + Hex4(device.productId) + "\n\n";
     record += "P: " + p.hid + "\nE: SUBSYSTEM=hid\nE: HID_UNIQ=" + device.serial + "\n";
     if (!ioctls)
         record += "E: HID_ID=0003:" + Hex8(device.vendorId) + ":" + Hex8(device.productId) + "\n";
     if (!ioctls && !device.descriptorHex.empty())
         record += "H: report_descriptor=" + Upper(device.descriptorHex) + "\n";
-    record += "\nP: " + p.hidraw + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/hidraw" + n + "\nA: dev=243:" + n + "\n";
+    record +=
+        "\nP: " + p.hidraw + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/hidraw" + n + "\nA: dev=243:" + n + "\n";
     if (device.node != Node::Unopenable)
         record += "N: hidraw" + n + "\n";
 
@@ -122,7 +125,6 @@ std::string MockHidrawBed::plug(int minor, const Device& device) {
         ::cfmakeraw(&raw);
         ::tcsetattr(end, TCSANOW, &raw);
     }
-    return p.hidraw;
 }
 
 void MockHidrawBed::unplug(int minor) {
@@ -135,7 +137,8 @@ void MockHidrawBed::unplug(int minor) {
     umockdev_testbed_uevent(bed_, it->hidraw.c_str(), "remove");
     gchar* root = umockdev_testbed_get_root_dir(bed_);
     std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(root) / "dev" / ("hidraw" + std::to_string(minor)), ignored);
+    std::filesystem::remove(std::filesystem::path(root) / "dev" / ("hidraw" + std::to_string(minor)),
+                            ignored);
     g_free(root);
     umockdev_testbed_remove_device(bed_, it->hidraw.c_str());
     umockdev_testbed_remove_device(bed_, it->hid.c_str());

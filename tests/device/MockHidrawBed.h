@@ -44,9 +44,10 @@ public:
     static bool preloaded();
 
     // Adds a device with node /dev/hidraw<minor> (a minor not used before in this bed: umockdev keeps the
-    // device end of a removed stream node) and sends its add uevents. Returns the hidraw syspath.
-    std::string plug(int minor, const Device& device);
-    // Sends the remove uevent of the hidraw node and removes the device from sysfs and /dev.
+    // device end of a removed stream node) and sends its add uevents.
+    void plug(int minor, const Device& device);
+    // Sends the remove uevent of the hidraw node and removes the device from sysfs and /dev (the ioctl
+    // answers of a StreamWithIoctls node stay attached to its name).
     void unplug(int minor);
     // The device's end of the stream node of /dev/hidraw<minor>, owned by the bed; -1 when there is none.
     int deviceEnd(int minor) const;

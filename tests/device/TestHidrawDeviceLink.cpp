@@ -33,9 +33,10 @@ namespace {
 // 64-byte input and output reports of the vendor page, no report IDs: what the device describes.
 const char* const kDeviceDescriptor =
     "0600ff0901a101 09021500 26ff00 7508 9540 8102 09031500 26ff00 7508 9540 9102 c0";
-const char* const kBootKeyboard = "05010906a101"
-                                  "050719e029e71500250175019508810295017508810195057501050819012905910295017503"
-                                  "91019506750815002565050719002965 8100c0";
+const char* const kBootKeyboard =
+    "05010906a101"
+    "050719e029e71500250175019508810295017508810195057501050819012905910295017503"
+    "91019506750815002565050719002965 8100c0";
 const QString kAccessLine = QStringLiteral("无法读写设备，请安装 udev 规则 70-pinkeys.rules 后重新插入设备");
 
 MockHidrawBed::Device Pinkeys(const char* serial, MockHidrawBed::Node node = MockHidrawBed::Node::Stream) {
@@ -144,16 +145,17 @@ private slots:
         Rig rig;
         QTRY_COMPARE(rig.form.DevListBox->count(), 1);
 
-        QCOMPARE(Listed(rig.controller), (QStringList{"046D:C31C in 9 out 2 rw SID:",
-                                                      "5131:2019 in 65 out 65 rw SID:PK-0042"}));
-        QCOMPARE(rig.form.DevListBox->item(0)->text(), QStringLiteral("Device VID=5131 PID=2019  SID:PK-0042"));
+        QCOMPARE(Listed(rig.controller),
+                 (QStringList{"046D:C31C in 9 out 2 rw SID:", "5131:2019 in 65 out 65 rw SID:PK-0042"}));
+        QCOMPARE(rig.form.DevListBox->item(0)->text(),
+                 QStringLiteral("Device VID=5131 PID=2019  SID:PK-0042"));
         // The identity request, report-ID byte first, at the device's node and nowhere else.
         const QByteArray request = Written("22000022");
         QTRY_COMPARE(Waiting(bed->deviceEnd(1)), 65);
         QCOMPARE(Take(bed->deviceEnd(1)), request);
         QCOMPARE(Waiting(bed->deviceEnd(0)), 0);
-        QCOMPARE(rig.log, (QStringList{"检测到设备已连接", "VID=5131 PID=2019 ",
-                                       "W 00  " + Hex(request.mid(1))}));
+        QCOMPARE(rig.log,
+                 (QStringList{"检测到设备已连接", "VID=5131 PID=2019 ", "W 00  " + Hex(request.mid(1))}));
     }
 
     // A button click writes through the node; what the device writes into its node reaches the dispatcher.
