@@ -6,6 +6,7 @@
 
 #include "device/DeviceLink.h"
 #include "platform/AppPaths.h"
+#include "platform/CatchingApplication.h"
 #include "platform/HidController.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/linux/HidrawController.h"
@@ -26,6 +27,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace pinkeys {
 namespace {
@@ -183,8 +186,29 @@ private slots:
             QVERIFY(WriteToNode(end, answer));
     }
 
+    // An exception from what a report sets off reaches the event loop (the error box); the reader reads on.
+    void throwingHandlerLeavesTheReaderReading() {
+        bed->plug(0, Pinkeys("PK-0042"));
+        Rig rig;
+        std::vector<int> runs;
+        rig.link.setRunPinScript([&runs](int pin) {
+            runs.push_back(pin);
+            if (pin == 3)
+                throw std::runtime_error("no script for pin 3");
+        });
+        const int end = bed->deviceEnd(0);
+        QTRY_COMPARE(Waiting(end), 65);
+        Take(end);
+        CaughtErrors().clear();
+
+        QVERIFY(WriteToNode(end, DeviceReport("2403")));
+        QTRY_COMPARE(CaughtErrors(), QStringList{"no script for pin 3"});
+        QVERIFY(WriteToNode(end, DeviceReport("2405")));
+        QTRY_COMPARE(runs, (std::vector<int>{3, 5}));
+    }
+
     // A remove uevent empties the list, an add brings the device back (on a new node, as a replug can),
-    // bound and asked for its identity again; the keyboard's events change nothing the tool shows.
+    // bound and asked for its identity again; the keyboard's events change nothing the tool lists.
     void followsHotplug() {
         bed->plug(0, Keyboard());
         Rig rig;
@@ -201,7 +225,18 @@ private slots:
         QTRY_COMPARE(rig.form.DevListBox->count(), 0);
         QCOMPARE(Listed(rig.controller), QStringList{"046D:C31C in 9 out 2 rw SID:"});
 
+        // Two devices plugged in together: one rebuild, one signal, one request to the first entry's.
+        const qsizetype changesBeforeBurst = changes.count();
         bed->plug(2, Pinkeys("PK-0042"));
+        bed->plug(3, Pinkeys("PK-0043"));
+        QTRY_COMPARE(rig.form.DevListBox->count(), 2);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(changes.count(), changesBeforeBurst + 1);
+        QTRY_COMPARE(Waiting(bed->deviceEnd(2)), 65);
+        QCOMPARE(Take(bed->deviceEnd(2)), Written("22000022"));
+
+        bed->unplug(3);
         QTRY_COMPARE(rig.form.DevListBox->count(), 1);
         QTRY_COMPARE(Waiting(bed->deviceEnd(2)), 65);
         QCOMPARE(Take(bed->deviceEnd(2)), Written("22000022"));
@@ -253,7 +288,7 @@ private:
 } // namespace pinkeys
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    pinkeys::CatchingApplication<QApplication> app(argc, argv);
     pinkeys::TestHidrawDeviceLink test;
     return QTest::qExec(&test, argc, argv);
 }
