@@ -6,6 +6,7 @@
 #include "app/LogFileWriter.h"
 #include "app/PinkeysApplication.h"
 #include "app/ProgramEntry.h"
+#include "app/QuitOnSignals.h"
 #include "automation/Automation.h"
 #include "app/SetUnlockPassword.h"
 #include "app/TPasswordDlg.h"
@@ -131,6 +132,8 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options, const ProgramS
     }
 
     PinkeysApplication app(argc, argv);
+    // kill, Ctrl+C and logout end the program as closing the main window does.
+    const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
     SetUpAppDir(options);
     // The name shown for the program by the desktop (taskbar, error boxes); the main window has its own
     // title.

@@ -58,8 +58,21 @@ private slots:
 class TestInstanceLock : public QObject {
     Q_OBJECT
 private slots:
+    void leftLockIsTakenOver_data();
+    void leftLockIsTakenOver();
+    void simultaneousStartsHaveOneWinner();
     void secondGuardIsRefusedUntilFirstEnds();
     void realProgram();
+    void signalEndsTheProgramInOrder_data();
+    void signalEndsTheProgramInOrder();
+};
+
+class TestLogFile : public QObject {
+    Q_OBJECT
+private slots:
+    void rotatesWholeLines_data();
+    void rotatesWholeLines();
+    void fileOverTheLimitIsMovedAtTheFirstLine();
 };
 
 class TestTrayResidence : public QObject {

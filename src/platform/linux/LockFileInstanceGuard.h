@@ -2,20 +2,24 @@
 
 #include "platform/InstanceGuard.h"
 
-#include <QLockFile>
 #include <QString>
-
-#include <memory>
 
 namespace pinkeys {
 
-// The single-instance lock as a lock file "<name>.lock" in the user's runtime directory. A lock left by
-// a process that has died is taken over. The lock is released when this object is destroyed.
+// The single-instance lock as a lock file "<name>.lock" in the user's runtime directory, held with an
+// exclusive flock(2) for the life of this object. The kernel lets go of the flock when the holder ends,
+// however it ends, so a file left behind never locks anyone out, whatever it holds: empty (a crash
+// between making and writing it), garbage, the process ID of a dead process or of another program. Only
+// an instance that is running holds the lock; two instances starting at once never both get it. The
+// file holds the owner's process ID and program for people; it is removed when this object is
+// destroyed.
 class LockFileInstanceGuard : public InstanceGuard {
 public:
     // An empty lockDir means the user's runtime directory (see DefaultLockDir()).
     explicit LockFileInstanceGuard(QString lockDir = {});
     ~LockFileInstanceGuard() override;
+    LockFileInstanceGuard(const LockFileInstanceGuard&) = delete;
+    LockFileInstanceGuard& operator=(const LockFileInstanceGuard&) = delete;
 
     bool acquire(const QString& name) override;
     // Asks the window manager of the X display to restore and activate the window; without a display
@@ -27,7 +31,8 @@ public:
 
 private:
     QString lockDir_;
-    std::unique_ptr<QLockFile> lock_;
+    QString lockPath_;
+    int fd_ = -1;
 };
 
 } // namespace pinkeys
