@@ -18,8 +18,9 @@ QByteArray ReadBytes(const QString& path) {
 // a blank); wide characters make the byte count differ from the character count.
 QString NumberedLine(int number, int length) {
     QString line = QString::number(number) + u' ';
-    while (line.toUtf8().size() + QString(u"引").toUtf8().size() <= length)
-        line += u"引";
+    const QString wide = QStringLiteral("引");
+    while (line.toUtf8().size() + wide.toUtf8().size() <= length)
+        line += wide;
     while (line.toUtf8().size() < length)
         line += u'x';
     return line;
