@@ -1,6 +1,7 @@
 // The real tool and the real simulator, as a user runs them: the tool finds the simulated device,
 // asks for its identity, shows the answer, reacts to F9 and to pin presses, follows unplug/plug, runs a
-// pin's script when the device asks for it, and ends cleanly when its window is closed during a run.
+// pin's script when the device asks for it, and ends cleanly when its window is closed or it is sent
+// SIGTERM during a run.
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QThread>
 
 #include <X11/Xlib.h>
+
+#include <csignal>
 
 class E2ETest : public QObject {
     Q_OBJECT
@@ -75,6 +78,11 @@ private:
         XCloseDisplay(display);
         return sent;
     }
+    void startTool() {
+        tool_.start(PINKEYS_BIN,
+                    {"--devsim", "--app-dir", appDir_.path(), "--log-file", appDir_.filePath("events.log")});
+        QVERIFY(tool_.waitForStarted());
+    }
     // Whether any key is down on the X server.
     static bool anyKeyDown() {
         Display* display = XOpenDisplay(nullptr);
@@ -108,9 +116,7 @@ private slots:
 
         devsim_.start(DEVSIM_BIN, {"--serial", "E2E-1", "--device-id", "513"});
         QVERIFY(devsim_.waitForStarted());
-        tool_.start(PINKEYS_BIN,
-                    {"--devsim", "--app-dir", appDir_.path(), "--log-file", appDir_.filePath("events.log")});
-        QVERIFY(tool_.waitForStarted());
+        startTool();
     }
 
     void cleanupTestCase() {
@@ -202,22 +208,40 @@ private slots:
         devsimCommand("release 4");
     }
 
-    // Last: it ends the tool.
-    void closingTheWindowDuringARunEndsTheTool() {
+    // Last: it ends the tool, once for each way.
+    void endingTheToolDuringARunLetsGoOfEverything_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("window closed") << 0;
+    }
+
+    void endingTheToolDuringARunLetsGoOfEverything() {
+        QFETCH(int, signalNumber);
+        if (tool_.state() == QProcess::NotRunning) {
+            const int answers = count("R 00  22 ");
+            startTool();
+            QTRY_VERIFY_WITH_TIMEOUT(count("R 00  22 ") > answers, 20000);
+        }
         writeScript("6.txt", {QString::fromUtf8("按下键盘 |[F11]|10000"), QString::fromUtf8("无操作 ||1")});
         const int ends = count(QString::fromUtf8("运行结束"));
+        const int delays = count(QString::fromUtf8("延时10000毫秒"));
         QTest::qWait(1100);
         devsimCommand("raw 00 24 06");
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QString::fromUtf8("延时10000毫秒")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(count(QString::fromUtf8("延时10000毫秒")), delays + 1, 10000);
         QElapsedTimer closing;
         closing.start();
-        QVERIFY(closeMainWindow());
+        if (signalNumber != 0)
+            QCOMPARE(::kill(static_cast<pid_t>(tool_.processId()), signalNumber), 0);
+        else
+            QVERIFY(closeMainWindow());
         QVERIFY(tool_.waitForFinished(5000));
         QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
         QCOMPARE(tool_.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tool_.exitCode(), 0);
         QVERIFY(!anyKeyDown());
         QCOMPARE(count(QString::fromUtf8("运行结束")), ends);
+        QVERIFY(!QFile::exists(runtimeDir_.filePath("ZENKO.lock")));
+        QVERIFY(logText().endsWith(u'\n'));
     }
 };
 
