@@ -56,8 +56,9 @@ void LogFileWriter::rotate() {
     if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(old).constData()) != 0) {
         // The file goes on growing rather than losing lines.
         rotates_ = false;
-        reportOnce(QStringLiteral("cannot move the log file '%1' to '%2', it is no longer kept to its size: %3")
-                       .arg(path_, old, QString::fromLocal8Bit(std::strerror(errno))));
+        reportOnce(
+            QStringLiteral("cannot move the log file '%1' to '%2', it is no longer kept to its size: %3")
+                .arg(path_, old, QString::fromLocal8Bit(std::strerror(errno))));
     }
 }
 
