@@ -57,11 +57,8 @@ QuitOnSignals::~QuitOnSignals() {
 
 void QuitOnSignals::readPipe() {
     unsigned char bytes[16];
-    const ssize_t count = ::read(gPipe[0], bytes, sizeof bytes);
-    if (count <= 0)
+    if (::read(gPipe[0], bytes, sizeof bytes) <= 0)
         return;
-    for (ssize_t i = 0; i < count; ++i)
-        emit received(bytes[i]);
     // exit(), not quit(): a window that refuses to close must not keep the process.
     QCoreApplication::exit(0);
 }

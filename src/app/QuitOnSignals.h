@@ -14,22 +14,14 @@ namespace pinkeys {
 // SIGHUP at logout) into a normal end of the event loop: QCoreApplication::exit(0), so exec() returns
 // and everything after it runs as when the main window is closed (running scripts stop and let go of
 // what they hold, the hot keys are released, the log file is closed, the instance lock is removed).
-// The handler only writes the signal number into a pipe; the GUI thread reads it through a
-// QSocketNotifier. One object at a time; the previous handlers come back when it is destroyed.
-// GUI thread.
+// The handler only writes a byte into a pipe; the GUI thread reads it through a QSocketNotifier. One
+// object at a time; the previous handlers come back when it is destroyed. GUI thread.
 class QuitOnSignals : public QObject {
-    Q_OBJECT
 public:
-    // Needs the application object. When the pipe or a handler cannot be set up, the signals keep
-    // their previous handling and ok() is false.
+    // Needs the application object. When the pipe cannot be made, the signals keep their previous
+    // handling and a warning says so.
     explicit QuitOnSignals(std::initializer_list<int> signalNumbers, QObject* parent = nullptr);
     ~QuitOnSignals() override;
-
-    bool ok() const { return notifier_ != nullptr; }
-
-signals:
-    // A signal has arrived; the event loop is asked to end right after.
-    void received(int signalNumber);
 
 private:
     void readPipe();
