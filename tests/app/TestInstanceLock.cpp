@@ -120,8 +120,8 @@ void TestInstanceLock::simultaneousStartsHaveOneWinner() {
         for (int i = 0; i < Starters; ++i) {
             threads.emplace_back([&, i] {
                 ++ready;
-                while (ready.load() < Starters) {
-                }
+                while (ready.load() < Starters)
+                    std::this_thread::yield();
                 if (guards[i]->acquire(kLockName))
                     ++winners;
             });
