@@ -1,4 +1,5 @@
 #include "devsim/DevsimCommand.h"
+#include "devsim/LineSplitter.h"
 
 #include <QTest>
 
@@ -14,6 +15,8 @@ private slots:
     void rejects();
     void unsignedNumbers_data();
     void unsignedNumbers();
+    void splitsLines_data();
+    void splitsLines();
 };
 
 void DevsimCommandTest::parses_data() {
@@ -126,6 +129,39 @@ void DevsimCommandTest::unsignedNumbers() {
     QFETCH(qlonglong, value);
     const auto parsed = parseDevsimUnsigned(text);
     QCOMPARE(parsed ? static_cast<qlonglong>(*parsed) : -1ll, value);
+}
+
+void DevsimCommandTest::splitsLines_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<QString>("expected");
+    // Limit 8 bytes; "#" stands for a line too long.
+    QTest::newRow("line ends") << QByteArray("a\nb\r\n\nc") << 1 << "a|b||c";
+    QTest::newRow("no end at the end") << QByteArray("press 1") << 3 << "press 1";
+    QTest::newRow("limit with CR") << QByteArray("12345678\r\nok") << 1 << "12345678|ok";
+    QTest::newRow("one over the limit") << QByteArray("123456789\nok\n") << 100 << "#|ok";
+    QTest::newRow("long line in pieces") << QByteArray("1234567890123456789\nok\n") << 4 << "#|ok";
+    QTest::newRow("long last line") << QByteArray("ok\n12345678901234") << 5 << "ok|#";
+    QTest::newRow("long line, then the rest at once") << QByteArray("12345678901\nx\ny") << 11 << "#|x|y";
+}
+
+void DevsimCommandTest::splitsLines() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, chunk);
+    QFETCH(QString, expected);
+    LineSplitter splitter(8);
+    QStringList got;
+    const auto take = [&got](const std::vector<LineSplitter::Item>& items) {
+        for (const auto& item : items)
+            got << (item.kind == LineSplitter::Item::Kind::TooLong ? QStringLiteral("#")
+                                                                   : QString::fromUtf8(item.line));
+    };
+    for (qsizetype at = 0; at < input.size(); at += chunk) {
+        take(splitter.feed(input.constData() + at, std::min<qsizetype>(chunk, input.size() - at)));
+        QVERIFY(splitter.held() <= 9);
+    }
+    take(splitter.finish());
+    QCOMPARE(got.join(u'|'), expected);
 }
 
 QTEST_GUILESS_MAIN(DevsimCommandTest)

@@ -256,10 +256,7 @@ void DevsimSocketTest::garbageFromASimulatorSocketIsIgnored() {
         socket->flush();
         QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);
         delete socket;
-        // A fresh attempt follows only a change in the folder.
-        QFile touch(devsimSocketFolder() + "/touch");
-        QVERIFY(touch.open(QIODevice::WriteOnly));
-        touch.remove();
+        // A fresh attempt follows after a delay.
     }
     QVERIFY(listed(controller).empty());
     QTRY_COMPARE(changes.count(), 1);

@@ -105,6 +105,7 @@ bool DevsimHidDevice::handleFrame(const DevsimFrame& frame) {
             return false;
         hello_ = *hello;
         state_ = State::Listed;
+        listedSince_.start();
         emit listed();
         return true;
     }
@@ -138,6 +139,8 @@ void DevsimHidDevice::end() {
     if (state_ == State::Gone)
         return;
     const bool wasListed = state_ == State::Listed;
+    if (wasListed)
+        listedForMs_ = listedSince_.elapsed();
     state_ = State::Gone;
     handler_ = nullptr;
     socket_->abort();

@@ -3,6 +3,7 @@
 #include "platform/HidController.h"
 #include "platform/linux/DevsimFrameDecoder.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 class QLocalSocket;
@@ -24,6 +25,8 @@ public:
     bool isListed() const { return state_ == State::Listed; }
     bool isGone() const { return state_ == State::Gone; }
     bool isReserved() const { return reserved_; }
+    // How long the device was listed before its connection ended; 0 when it never was.
+    qint64 listedForMs() const { return listedForMs_; }
     void setReserved(bool reserved);
 
     std::uint16_t vendorId() const override { return hello_.vendorId; }
@@ -57,6 +60,8 @@ private:
     DevsimHello hello_;
     DataHandler handler_;
     State state_ = State::Connecting;
+    QElapsedTimer listedSince_;
+    qint64 listedForMs_ = 0;
     bool reserved_ = false;
     bool pumping_ = false;
 };
