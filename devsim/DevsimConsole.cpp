@@ -12,6 +12,13 @@ DevsimConsole::DevsimConsole(DevsimServer& server, QObject* parent) : QObject(pa
     connect(&server, &DevsimServer::peerConnected, this, [] { tell(QStringLiteral("a tool connected")); });
     connect(&server, &DevsimServer::peerDisconnected, this,
             [] { tell(QStringLiteral("a tool disconnected")); });
+    connect(&server, &DevsimServer::peerTimedOut, this, [] {
+        tell(QStringLiteral("closing a tool that left a frame unfinished for %1 s")
+                 .arg(DevsimServer::kFrameTimeoutMs / 1000));
+    });
+    connect(&server, &DevsimServer::reportsDropped, this, [](qint64 count) {
+        tell(QStringLiteral("dropped %1 input reports for a tool that does not read them").arg(count));
+    });
 }
 
 void DevsimConsole::tell(const QString& text) {

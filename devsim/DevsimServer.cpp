@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -20,12 +21,17 @@ constexpr qint64 kMaxBacklogBytes = 256 * 1024;
 struct DevsimServer::Peer {
     QLocalSocket* socket;
     DevsimFrameDecoder decoder;
+    // Runs while a frame is unfinished; owned by the socket.
+    QTimer* frameTimer;
 };
 
 DevsimServer::DevsimServer(const FirmwareSettings& settings, QObject* parent)
     : QObject(parent), model_(settings), socketName_(QString::number(QCoreApplication::applicationPid())),
-      server_(new QLocalServer(this)) {
+      server_(new QLocalServer(this)), dropTimer_(new QTimer(this)) {
     hello_.serialNumber = settings.serial;
+    dropTimer_->setSingleShot(true);
+    dropTimer_->setInterval(kDropReportMs);
+    connect(dropTimer_, &QTimer::timeout, this, &DevsimServer::tellDroppedReports);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     server_->setMaxPendingConnections(kMaxPeers);
     connect(server_, &QLocalServer::newConnection, this, &DevsimServer::onNewConnection);
@@ -63,6 +69,16 @@ void DevsimServer::unplug() {
     server_->close();
     while (!peers_.empty())
         dropPeer(peers_.back()->socket);
+    tellDroppedReports();
+}
+
+void DevsimServer::tellDroppedReports() {
+    dropTimer_->stop();
+    if (dropped_ == 0)
+        return;
+    const qint64 count = dropped_;
+    dropped_ = 0;
+    emit reportsDropped(count);
 }
 
 DevsimServer::Peer* DevsimServer::findPeer(QLocalSocket* socket) {
@@ -78,7 +94,14 @@ void DevsimServer::onNewConnection() {
             socket->deleteLater();
             continue;
         }
-        peers_.push_back(new Peer{socket, {}});
+        auto* frameTimer = new QTimer(socket);
+        frameTimer->setSingleShot(true);
+        frameTimer->setInterval(kFrameTimeoutMs);
+        peers_.push_back(new Peer{socket, {}, frameTimer});
+        connect(frameTimer, &QTimer::timeout, this, [this, socket] {
+            emit peerTimedOut();
+            dropPeer(socket);
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readPeer(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { dropPeer(socket); });
         socket->write(encodeDevsimFrame(DevsimFrameType::Hello, encodeDevsimHello(hello_)));
@@ -96,8 +119,14 @@ void DevsimServer::readPeer(QLocalSocket* socket) {
         const auto result = peer->decoder.next(frame);
         if (result == DevsimFrameDecoder::Result::NeedMore) {
             const QByteArray chunk = socket->read(kChunkBytes);
-            if (chunk.isEmpty())
+            if (chunk.isEmpty()) {
+                // The clock runs from the first byte of an unfinished frame, not from each chunk.
+                if (peer->decoder.buffered() == 0)
+                    peer->frameTimer->stop();
+                else if (!peer->frameTimer->isActive())
+                    peer->frameTimer->start();
                 return;
+            }
             peer->decoder.feed(chunk);
             continue;
         }
@@ -120,6 +149,7 @@ void DevsimServer::dropPeer(QLocalSocket* socket) {
         return;
     Peer* peer = *it;
     peers_.erase(it);
+    peer->frameTimer->stop();
     socket->disconnect(this);
     socket->abort();
     // Deferred: this may run inside one of the socket's own signals.
@@ -138,12 +168,18 @@ void DevsimServer::send(const std::vector<QByteArray>& reports) {
         if (frame.isEmpty())
             continue;
         for (QLocalSocket* socket : sockets) {
-            if (findPeer(socket) && socket->bytesToWrite() < kMaxBacklogBytes) {
-                socket->write(frame);
-                socket->flush();
+            if (!findPeer(socket))
+                continue;
+            if (socket->bytesToWrite() >= kMaxBacklogBytes) {
+                ++dropped_;
+                continue;
             }
+            socket->write(frame);
+            socket->flush();
         }
     }
+    if (dropped_ > 0 && !dropTimer_->isActive())
+        dropTimer_->start();
 }
 
 } // namespace pinkeys

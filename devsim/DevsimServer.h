@@ -9,6 +9,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace pinkeys {
 
@@ -20,6 +21,10 @@ class DevsimServer : public QObject {
 public:
     // At most this many tools at once; more are turned away.
     static constexpr int kMaxPeers = 8;
+    // A tool that leaves a frame unfinished this long is disconnected, so that it frees its place.
+    static constexpr int kFrameTimeoutMs = 3000;
+    // Dropped reports are counted and told at most this often.
+    static constexpr int kDropReportMs = 1000;
 
     explicit DevsimServer(const FirmwareSettings& settings, QObject* parent = nullptr);
     ~DevsimServer() override;
@@ -31,21 +36,29 @@ public:
 
     // Publishes the device (plugs it in). False, with a reason, when the socket cannot be made.
     bool plug(QString* error = nullptr);
-    // Ends every connection and removes the socket: the tools see the device go.
+    // Ends every connection and removes the socket: the tools see the device go. Tells the reports
+    // dropped so far.
     void unplug();
     bool isPlugged() const;
     int peerCount() const { return static_cast<int>(peers_.size()); }
 
     FirmwareModel& model() { return model_; }
     // Sends input reports (report-ID byte first) to every connected tool. A tool that does not read
-    // misses reports once a backlog has built up, as with a device whose reader stalls.
+    // misses reports once a backlog has built up, as with a device whose reader stalls; how many is
+    // told with reportsDropped().
     void send(const std::vector<QByteArray>& reports);
+    // Emits reportsDropped() now for the reports dropped and not yet told.
+    void tellDroppedReports();
 
 signals:
     // The 64 command bytes of an output report a tool wrote (report-ID byte left out, zero padded).
     void outputReportReceived(const QByteArray& command);
     void peerConnected();
     void peerDisconnected();
+    // A tool left a frame unfinished for kFrameTimeoutMs and was disconnected.
+    void peerTimedOut();
+    // `count` reports were dropped for tools that did not read them, since the last time this was told.
+    void reportsDropped(qint64 count);
 
 private:
     struct Peer;
@@ -59,6 +72,8 @@ private:
     QString socketName_;
     QLocalServer* server_;
     std::vector<Peer*> peers_;
+    qint64 dropped_ = 0;
+    QTimer* dropTimer_;
 };
 
 } // namespace pinkeys

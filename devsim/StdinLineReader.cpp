@@ -19,40 +19,19 @@ void StdinLineReader::readAvailable() {
         return;
     if (got <= 0) {
         notifier_->setEnabled(false);
-        if (!pending_.isEmpty() && !skipping_)
-            emit lineRead(QString::fromUtf8(pending_));
-        pending_.clear();
+        emitItems(splitter_.finish());
         emit finished();
         return;
     }
-    pending_.append(chunk, got);
-    takeLines();
+    emitItems(splitter_.feed(chunk, got));
 }
 
-void StdinLineReader::takeLines() {
-    for (;;) {
-        const qsizetype end = pending_.indexOf('\n');
-        if (end < 0)
-            break;
-        QByteArray line = pending_.left(end);
-        pending_.remove(0, end + 1);
-        if (skipping_) {
-            skipping_ = false;
-            continue;
-        }
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.size() > kMaxLineBytes) {
+void StdinLineReader::emitItems(const std::vector<LineSplitter::Item>& items) {
+    for (const LineSplitter::Item& item : items) {
+        if (item.kind == LineSplitter::Item::Kind::TooLong)
             emit lineTooLong();
-            continue;
-        }
-        emit lineRead(QString::fromUtf8(line));
-    }
-    if (pending_.size() > kMaxLineBytes) {
-        if (!skipping_)
-            emit lineTooLong();
-        skipping_ = true;
-        pending_.clear();
+        else
+            emit lineRead(QString::fromUtf8(item.line));
     }
 }
 

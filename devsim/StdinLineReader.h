@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "devsim/LineSplitter.h"
+
 #include <QObject>
 
 class QSocketNotifier;
@@ -12,7 +13,7 @@ namespace pinkeys {
 class StdinLineReader : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMaxLineBytes = 8192;
+    static constexpr int kMaxLineBytes = LineSplitter::kMaxLineBytes;
 
     explicit StdinLineReader(QObject* parent = nullptr);
 
@@ -25,11 +26,10 @@ signals:
 
 private:
     void readAvailable();
-    void takeLines();
+    void emitItems(const std::vector<LineSplitter::Item>& items);
 
     QSocketNotifier* notifier_;
-    QByteArray pending_;
-    bool skipping_ = false;
+    LineSplitter splitter_;
 };
 
 } // namespace pinkeys

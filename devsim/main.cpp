@@ -121,5 +121,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&console, &DevsimConsole::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     quitOnTerminationSignals(app);
-    return app.exec();
+    const int code = app.exec();
+    // While the console is there to tell the reports dropped at the end.
+    server.unplug();
+    return code;
 }
