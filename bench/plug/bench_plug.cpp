@@ -1,13 +1,18 @@
 // Plug-in to identity request on the wire: the simulator publishes its device ("plug"), the tool sees it,
 // rebuilds its device list and sends the identity request, which the simulator prints as a "recv 22" line.
+// With --storm N: N unplug/plug cycles without a pause, each awaited to its identity request, and the
+// tool's threads, open files and resident memory before and after.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -25,12 +30,41 @@ bool WaitForRequests(QProcess& devsim, QByteArray& seen, int count, int timeoutM
     return true;
 }
 
+struct ProcessFigures {
+    long threads = -1;
+    long rssKiB = -1;
+    long fds = -1;
+};
+
+ProcessFigures FiguresOf(qint64 pid) {
+    ProcessFigures figures;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Threads:"))
+                figures.threads = line.mid(8).trimmed().toLong();
+            else if (line.startsWith("VmRSS:"))
+                figures.rssKiB = line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    figures.fds = static_cast<long>(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                                        .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                                        .size());
+    return figures;
+}
+
+void PrintFigures(const char* when, const ProcessFigures& f) {
+    std::printf("%s: threads %ld, open files %ld, RSS %ld KiB\n", when, f.threads, f.fds, f.rssKiB);
+}
+
 } // namespace
 
-// Arguments: [rounds, default 10]
+// Arguments: [rounds, default 10] or --storm N
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 10;
+    const bool storm = argc > 1 && std::strcmp(argv[1], "--storm") == 0;
+    const char* count = argc > (storm ? 2 : 1) ? argv[storm ? 2 : 1] : nullptr;
+    const int rounds = count ? std::max(std::atoi(count), 1) : 10;
     QTemporaryDir runtime;
     QTemporaryDir appDir;
     auto env = QProcessEnvironment::systemEnvironment();
@@ -42,6 +76,7 @@ int main(int argc, char** argv) {
     devsim.setProcessEnvironment(env);
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     devsim.setReadChannel(QProcess::StandardOutput);
+    devsim.setStandardErrorFile(QProcess::nullDevice());
     devsim.start(QStringLiteral(DEVSIM_BIN), {});
     tool.start(QStringLiteral(PINKEYS_BIN),
                {QStringLiteral("--devsim"), QStringLiteral("--app-dir"), appDir.path()});
@@ -49,6 +84,34 @@ int main(int argc, char** argv) {
     if (!devsim.waitForStarted() || !tool.waitForStarted() || !WaitForRequests(devsim, seen, 1, 20000)) {
         std::fprintf(stderr, "bench_plug: the tool did not find the simulator\n");
         return 1;
+    }
+
+    if (storm) {
+        QThread::msleep(500); // the tool's start-up settles
+        const ProcessFigures start = FiguresOf(tool.processId());
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < rounds; ++i) {
+            // Only what follows this cycle's plug counts; an unfinished line is kept.
+            seen = seen.mid(seen.lastIndexOf('\n') + 1);
+            devsim.write("unplug\nplug\n");
+            if (!WaitForRequests(devsim, seen, 1, 10000)) {
+                std::fprintf(stderr, "bench_plug: no identity request after cycle %d\n", i + 1);
+                return 1;
+            }
+        }
+        const double seconds = static_cast<double>(timer.elapsed()) / 1000;
+        QThread::msleep(500);
+        const ProcessFigures end = FiguresOf(tool.processId());
+        devsim.write("quit\n");
+        devsim.waitForFinished(3000);
+        tool.terminate();
+        tool.waitForFinished(3000);
+        std::printf("%d unplug/plug cycles in %.1f s (%.1f ms each)\n", rounds, seconds,
+                    seconds * 1000 / rounds);
+        PrintFigures("tool at start", start);
+        PrintFigures("tool at end  ", end);
+        return 0;
     }
 
     std::vector<double> ms;
