@@ -1,5 +1,7 @@
 #include "devsim/LineSplitter.h"
 
+#include <QByteArrayList>
+
 #include <cstddef>
 #include <cstdint>
 
