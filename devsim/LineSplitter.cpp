@@ -1,6 +1,7 @@
 #include "devsim/LineSplitter.h"
 
 #include <cstring>
+#include <utility>
 
 namespace pinkeys {
 

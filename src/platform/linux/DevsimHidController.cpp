@@ -61,7 +61,7 @@ void DevsimHidController::scan() {
         const FileStamp stamp = stampOf(path);
         const auto retry = retries_.find(path);
         if (retry != retries_.end()) {
-            if (!(retry->second.stamp == stamp))
+            if (retry->second.stamp != stamp)
                 retries_.erase(retry); // a new socket under the old name: a fresh start
             else if (!retry->second.due.hasExpired())
                 continue;
