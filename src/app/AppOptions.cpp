@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "i18n/UiLanguage.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 
@@ -58,7 +60,12 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
         QStringLiteral("set-unlock-password"),
         QStringLiteral("Read a new password that unlocks the window in run-script mode from standard input "
                        "(without echo on a terminal), store it and exit."));
-    const QList<QCommandLineOption> all = {help, version, appDir, logFile, devsim, setUnlockPassword};
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QStringLiteral("Speak LANG in the window: zh (Chinese) or en (English) (default: the language of the "
+                       "locale, LANGUAGE, LC_ALL, LC_MESSAGES, LANG: English for en, else Chinese)."),
+        QStringLiteral("LANG"));
+    const QList<QCommandLineOption> all = {help, version, appDir, logFile, devsim, lang, setUnlockPassword};
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -88,6 +95,11 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
         options.logFile = parser.value(logFile);
         if (options.logFile.isEmpty())
             return Fail(QStringLiteral("--log-file: the file name is empty"));
+    }
+    if (parser.isSet(lang)) {
+        options.language = UiLanguageFromOption(parser.value(lang));
+        if (!options.language)
+            return Fail(QStringLiteral("--lang: '%1' is not a language; use zh or en").arg(parser.value(lang)));
     }
     options.devsim = parser.isSet(devsim);
     options.setUnlockPassword = parser.isSet(setUnlockPassword);

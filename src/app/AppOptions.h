@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pinkeys {
+
+enum class UiLanguage;
 
 // What the command line asks for.
 struct AppOptions {
@@ -15,6 +19,8 @@ struct AppOptions {
     bool devsim = false;
     // Read a new unlock password from standard input, store it and exit.
     bool setUnlockPassword = false;
+    // The language of the user interface; none: the one of the locale.
+    std::optional<UiLanguage> language;
 };
 
 // The result of reading the command line: either run with the options, or print and exit.

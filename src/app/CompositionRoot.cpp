@@ -13,6 +13,7 @@
 #include "app/TrayResidence.h"
 #include "app/UnlockPassword.h"
 #include "device/DeviceLink.h"
+#include "i18n/UiLanguage.h"
 #include "device/DeviceMaintenance.h"
 #include "keyconfig/KeyConfigController.h"
 #include "keyconfig/PinSlots.h"
@@ -134,10 +135,14 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options, const ProgramS
     PinkeysApplication app(argc, argv);
     // kill, Ctrl+C and logout end the program as closing the main window does.
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
+    // Before any text is translated: the application's name and every window speak the language.
+    QString languageError;
+    if (!InstallUiLanguage(app, options.language.value_or(UiLanguageFromEnvironment()), &languageError))
+        PrintError(languageError);
     SetUpAppDir(options);
     // The name shown for the program by the desktop (taskbar, error boxes); the main window has its own
     // title.
-    QCoreApplication::setApplicationName(QStringLiteral("USB按键配置软件"));
+    QCoreApplication::setApplicationName(QCoreApplication::translate("CompositionRoot", "USB按键配置软件"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PINKEYS_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("pinkeys"));
     QApplication::setWindowIcon(AppIcon());

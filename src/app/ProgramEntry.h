@@ -9,8 +9,8 @@ class InstanceGuard;
 
 // The lock that keeps one instance per user, and what a second instance says and looks for.
 inline constexpr char16_t InstanceLockName[] = u"ZENKO";
-inline constexpr char16_t AlreadyRunningText[] = u"程序已运行 请双击桌面右下角图标打开";
-inline constexpr char16_t RunningWindowTitle[] = u"ZENKO配置软件";
+// The title is a key to find the window by, the same in every language.
+inline constexpr char16_t RunningWindowTitle[] = u"ZENKO配置软件"; // untranslated
 
 // Exit code of a second instance (process exit status 255).
 inline constexpr int SecondInstanceExitCode = -1;

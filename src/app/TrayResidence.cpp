@@ -97,7 +97,7 @@ void TrayResidence::minimiseCommand() {
     }
     if (!noHostLogged_) {
         noHostLogged_ = true;
-        form_.LogMessage(QString::fromUtf16(NoTrayHostText));
+        form_.LogMessage(tr("桌面没有系统托盘，窗口最小化到任务栏"));
     }
 }
 
@@ -153,8 +153,8 @@ void TrayResidence::TrayIcon1Restore() {
         return;
     }
     if (check == PasswordCheck::Damaged)
-        form_.LogMessage(QString::fromUtf16(DamagedPasswordText));
-    dialogs_.message(QString::fromUtf16(WrongPasswordText));
+        form_.LogMessage(tr("解锁密码设置已损坏，请用 pinkeys --set-unlock-password 重新设置"));
+    dialogs_.message(tr("密码不正确"));
     form_.hide();
 }
 

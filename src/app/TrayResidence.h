@@ -12,11 +12,6 @@ class TPasswordDlg;
 class TrayIcon;
 class UnlockPassword;
 
-inline constexpr char16_t WrongPasswordText[] = u"密码不正确";
-inline constexpr char16_t NoTrayHostText[] = u"桌面没有系统托盘，窗口最小化到任务栏";
-inline constexpr char16_t DamagedPasswordText[] =
-    u"解锁密码设置已损坏，请用 pinkeys --set-unlock-password 重新设置";
-
 // The tool's life in the tray and the locked restore of its main window.
 // - The tray icon shows the application's icon from start() to the end of the program.
 // - A minimise command (the window's minimise button, the desktop) takes the tool to the tray: the

@@ -5,8 +5,16 @@
 #include "device/DeviceLink.h"
 #include "platform/GlobalHotkey.h"
 #include "ui/TForm1.h"
+#include <QCoreApplication>
 
 namespace pinkeys {
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Automation)
+};
+
+} // namespace
 
 ScriptRunner& SetUpAutomation(TForm1& form, DeviceLink& link, GlobalHotkey& hotkey, Dialogs& dialogs,
                               Clock& clock, RunEnvironment environment) {
@@ -15,7 +23,7 @@ ScriptRunner& SetUpAutomation(TForm1& form, DeviceLink& link, GlobalHotkey& hotk
     link.setRunPinScript([runner](int pinCode) { runner->RunPinScript(pinCode); });
     QObject::connect(&hotkey, &GlobalHotkey::pauseActivated, runner, [runner] { runner->EmergencyStop(); });
     if (!hotkey.registerKey(HotKey::Pause))
-        form.LogMessage(QStringLiteral("紧急停止热键Pause注册失败"));
+        form.LogMessage(Text::tr("紧急停止热键Pause注册失败"));
     return *runner;
 }
 

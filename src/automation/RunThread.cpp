@@ -7,8 +7,16 @@
 
 #include <thread>
 #include <vector>
+#include <QCoreApplication>
 
 namespace pinkeys {
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(RunThread)
+};
+
+} // namespace
 
 // The keys and the button a run holds down at the moment; all let go, last pressed first, when the run
 // ends, whatever ends it.
@@ -115,7 +123,7 @@ bool RunThread::Perform(const ScriptStep& step, const QString& line, InputInject
     case ScriptStep::Kind::RunProgram: {
         QString error;
         if (!environment_.launcher->startProgram(step.parameter, &error))
-            return RunnerLog(QStringLiteral("无法启动程序：") + step.parameter);
+            return RunnerLog(Text::tr("无法启动程序：") + step.parameter);
         return true;
     }
     case ScriptStep::Kind::PressKey:
@@ -169,7 +177,7 @@ bool RunThread::InputUnavailable() {
     if (inputUnavailableLogged_)
         return true;
     inputUnavailableLogged_ = true;
-    return RunnerLog(QStringLiteral("无法模拟键盘和鼠标：没有可用的X11显示"));
+    return RunnerLog(Text::tr("无法模拟键盘和鼠标：没有可用的X11显示"));
 }
 
 } // namespace pinkeys

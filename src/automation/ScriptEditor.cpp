@@ -15,8 +15,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QCoreApplication>
 
 namespace pinkeys {
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ScriptEditor)
+};
+
+} // namespace
 
 ScriptEditor::ScriptEditor(TForm1& form, Dialogs& dialogs) : QObject(&form), form_(form), dialogs_(dialogs) {
     connect(form.Button3, &QPushButton::clicked, this, Guarded(this, [this] { Button3Click(); }));
@@ -66,7 +74,7 @@ void ScriptEditor::btnsavescClick() {
 void ScriptEditor::cbbOpChange(int itemIndex) {
     form_.edtpara->setText(DefaultParameter(itemIndex));
     if (itemIndex == static_cast<int>(ScriptOp::PressKey))
-        form_.LogMessage(QStringLiteral("特殊按键 参数请用中括号括起来如[F10]  [ENTER]"));
+        form_.LogMessage(Text::tr("特殊按键 参数请用中括号括起来如[F10]  [ENTER]"));
 }
 
 void ScriptEditor::edtparaKeyPress(const QKeyEvent& event) {

@@ -17,8 +17,16 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <QCoreApplication>
 
 namespace pinkeys {
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ScriptRunner)
+};
+
+} // namespace
 
 // The runs that have started and not yet ended, shared with their threads, which remove themselves.
 struct ScriptRunner::ActiveRuns {
@@ -49,7 +57,7 @@ ScriptRunner::~ScriptRunner() {
 void ScriptRunner::btnRunClick(bool fromButton) {
     form_.btnRun->setEnabled(false);
     if (fromButton) {
-        form_.LogMessage(QStringLiteral("3秒后开始演示运行"));
+        form_.LogMessage(Text::tr("3秒后开始演示运行"));
         const int generation = stopGeneration_;
         // The window takes no input during the countdown; device reports and other runs go on.
         const bool wasEnabled = form_.isEnabled();
@@ -90,7 +98,7 @@ void ScriptRunner::StartRun() {
     try {
         auto run = std::make_unique<RunThread>(environment_, log_, stop.get_token());
         run->SetScript(JoinScriptText(ScriptListLines(*form_.ListBox1)));
-        form_.LogMessage(QStringLiteral("脚本线程启动..."));
+        form_.LogMessage(Text::tr("脚本线程启动..."));
         RunThread::Start(std::move(run), forget);
     } catch (...) {
         forget();
@@ -106,10 +114,10 @@ void ScriptRunner::RunPinScript(int pinCode) {
     const QString path = AppDir() + QString::number(pinCode) + QStringLiteral(".txt");
     form_.LogMessage(path);
     if (!QFileInfo::exists(path)) {
-        form_.LogMessage(QStringLiteral("脚本文件不存在,请先设置。") + path);
+        form_.LogMessage(Text::tr("脚本文件不存在,请先设置。") + path);
         return;
     }
-    form_.LogMessage(QStringLiteral("执行电脑脚本操作") + QString::number(pinCode));
+    form_.LogMessage(Text::tr("执行电脑脚本操作") + QString::number(pinCode));
     QStringList lines;
     try {
         lines = LoadScriptFile(path);
@@ -129,7 +137,7 @@ void ScriptRunner::RunPinScript(int pinCode) {
 void ScriptRunner::EmergencyStop() {
     const int stopped = RequestStop() + countdowns_;
     ++stopGeneration_;
-    form_.LogMessage(QStringLiteral("紧急停止：已停止%1个脚本运行").arg(stopped));
+    form_.LogMessage(Text::tr("紧急停止：已停止%1个脚本运行").arg(stopped));
 }
 
 int ScriptRunner::RequestStop() {

@@ -9,8 +9,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <QCoreApplication>
 
 namespace pinkeys {
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ScriptStep)
+};
+
+} // namespace
 
 const std::array<ScriptKeyName, 27> ScriptKeyNames = {{
     {"F12", 0x7B},     {"F11", 0x7A},   {"F10", 0x79},   {"F9", 0x78},    {"F8", 0x77},   {"F7", 0x76},
@@ -147,11 +155,11 @@ std::optional<ScriptStep> DecideStep(const QString& line, const CharacterKeyLook
 }
 
 QString StartLogLine(int lineCount) {
-    return QStringLiteral("开始运行：共%1 条指令").arg(lineCount);
+    return Text::tr("开始运行：共%1 条指令").arg(lineCount);
 }
 
 QString KeyLogLine(int code) {
-    return QStringLiteral("键盘vk:%1H ").arg(code, 4, 16, QLatin1Char('0'));
+    return Text::tr("键盘vk:%1H ").arg(code, 4, 16, QLatin1Char('0'));
 }
 
 QString ClickLogLine(QPoint point) {
@@ -159,15 +167,15 @@ QString ClickLogLine(QPoint point) {
 }
 
 QString DelayLogLine(int ms) {
-    return QStringLiteral("延时%1毫秒").arg(ms);
+    return Text::tr("延时%1毫秒").arg(ms);
 }
 
 QString UnknownStepLogLine(const QString& line) {
-    return QStringLiteral("无法解析指令：") + line;
+    return Text::tr("无法解析指令：") + line;
 }
 
 QString EndLogLine() {
-    return QStringLiteral("运行结束");
+    return Text::tr("运行结束");
 }
 
 } // namespace pinkeys

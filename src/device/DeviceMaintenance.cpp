@@ -89,11 +89,11 @@ void DeviceMaintenance::btnOpenCpClick() {
     const QString name = QString::fromLatin1(JoystickTestProgram);
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty()) {
-        form_.LogMessage(QStringLiteral("未找到游戏杆测试程序 %1，请安装软件包 %1").arg(name));
+        form_.LogMessage(tr("未找到游戏杆测试程序 %1，请安装软件包 %1").arg(name));
         return;
     }
     if (!QProcess::startDetached(program, {}))
-        form_.LogMessage(QStringLiteral("无法启动游戏杆测试程序 %1").arg(program));
+        form_.LogMessage(tr("无法启动游戏杆测试程序 %1").arg(program));
 }
 
 } // namespace pinkeys

@@ -1,11 +1,22 @@
 #include "device/InputReportDecoder.h"
 
 #include <cstdint>
+#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(InputReportDecoder)
+};
+
+
 using Data = std::array<std::uint8_t, InputReport::DataSize>;
+
+// Two upper-case hex digits, as %02X writes a byte.
+QString Hex2(std::uint8_t byte) {
+    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
 
 std::uint32_t LittleEndian32(const Data& d, int at) {
     return std::uint32_t{d[at]} | std::uint32_t{d[at + 1]} << 8 | std::uint32_t{d[at + 2]} << 16 |
@@ -20,14 +31,13 @@ void DecodeIdentity(const Data& d, bool uiIsChinese, DecodedInputReport& out) {
     const std::uint32_t firmware = LittleEndian32(d, 16);
     const int hardwareType = d[21];
     if (uiIsChinese) {
-        out.logLines << QStringLiteral("硬件类型：") + QString::number(hardwareType) +
-                            QStringLiteral("  软件版本：") + QString::number(firmware) + QStringLiteral("  ");
+        out.logLines << Text::tr("硬件类型：%1  软件版本：%2  ").arg(hardwareType).arg(firmware);
     }
     if (hardwareType == 0x80) {
         out.logLines << QStringLiteral("pro");
         out.board = DecodedInputReport::Board::Pro;
     } else if (hardwareType == 0x20) {
-        out.logLines << QStringLiteral("红外版");
+        out.logLines << Text::tr("红外版");
         out.board = DecodedInputReport::Board::Infrared;
     }
 }
@@ -40,7 +50,7 @@ void DecodePinEvent(const Data& d, DecodedInputReport& out) {
             continue;
         const bool pressed = !hasMask || (mask >> (pin - 1) & 1U) != 0;
         out.logLines
-            << (pressed ? QStringLiteral("按键第%1路按下") : QStringLiteral("按键第%1路松开")).arg(pin);
+            << (pressed ? Text::tr("按键第%1路按下") : Text::tr("按键第%1路松开")).arg(pin);
         out.pinIndex = pin - 1;
     }
 }
@@ -60,16 +70,16 @@ DecodedInputReport DecodeInputReport(const InputReport& report, bool uiIsChinese
     DecodedInputReport out;
     switch (d[0]) {
     case 0x10:
-        out.logLines << (uiIsChinese ? QStringLiteral("设置成功") : QStringLiteral("Set OK"));
+        out.logLines << (uiIsChinese ? Text::tr("设置成功") : QStringLiteral("Set OK"));
         break;
     case 0x11:
-        out.logLines << QStringLiteral("读取键值成功，重新插入USB生效");
+        out.logLines << Text::tr("读取键值成功，重新插入USB生效");
         break;
     case 0x1E:
-        out.logLines << QStringLiteral(" 设置成功");
+        out.logLines << Text::tr(" 设置成功");
         break;
     case 0x21:
-        out.logLines << QStringLiteral("设置VID/PID成功");
+        out.logLines << Text::tr("设置VID/PID成功");
         break;
     case 0x22:
         DecodeIdentity(d, uiIsChinese, out);
@@ -81,14 +91,14 @@ DecodedInputReport DecodeInputReport(const InputReport& report, bool uiIsChinese
         out.runPinScript = d[1];
         break;
     case 0x27:
-        out.logLines << QStringLiteral("已清空配置，请重新上电");
+        out.logLines << Text::tr("已清空配置，请重新上电");
         break;
     case 0x28:
-        out.logLines << QString::asprintf("红外遥控按键[%02X]按下%02X  ", d[2], d[1]);
+        out.logLines << Text::tr("红外遥控按键[%1]按下%2  ").arg(Hex2(d[2]), Hex2(d[1]));
         out.pinIndex = d[1] >= 1 && d[1] <= 10 ? d[1] - 1 : -1;
         break;
     case 0x29:
-        out.logLines << QString::asprintf("检测到红外遥控按键%02X %02X %02X %02X  ", d[2], d[3], d[4], d[5]);
+        out.logLines << Text::tr("检测到红外遥控按键%1 %2 %3 %4  ").arg(Hex2(d[2]), Hex2(d[3]), Hex2(d[4]), Hex2(d[5]));
         out.irCodeText = QString::asprintf("%02X", d[4]);
         break;
     case 0xF0:

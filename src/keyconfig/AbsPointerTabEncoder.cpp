@@ -4,9 +4,15 @@
 #include "keyconfig/TabEncoders.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(AbsPointerTabEncoder)
+};
+
 
 // Report bytes 2-10: the entry kind, the length and the first 7 payload bytes.
 constexpr int ClearedPayloadBytes = 7;
@@ -89,9 +95,9 @@ void EncodeAbsPointerTab(const KeyConfigSettings& settings, KeyConfigOutcome& ou
         }
         PutLittleEndian16(&p[3], *x);
         PutLittleEndian16(&p[5], *y);
-        outcome.logLine(QStringLiteral("设置绝对鼠标"));
+        outcome.logLine(Text::tr("设置绝对鼠标"));
     } else {
-        outcome.logLine(QStringLiteral("设置相对鼠标"));
+        outcome.logLine(Text::tr("设置相对鼠标"));
         if (const std::optional<MovementStep> step = AbsMovementStep(abs))
             ApplyMovementStep(*step, outcome);
     }

@@ -2,9 +2,15 @@
 #include "keyconfig/TabEncoders.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(JoystickTabEncoder)
+};
+
 
 // Report bytes 2-12: the entry kind, the length and the first 9 payload bytes.
 constexpr int ClearedPayloadBytes = 9;
@@ -45,7 +51,7 @@ void EncodeJoystickTab(const KeyConfigSettings& settings, KeyConfigOutcome& outc
         p[2] = static_cast<std::uint8_t>(mask >> 8);
     }
 
-    outcome.logLine(QStringLiteral("设置JOY："));
+    outcome.logLine(Text::tr("设置JOY："));
     outcome.send = true;
     outcome.store = true;
 }

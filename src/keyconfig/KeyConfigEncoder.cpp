@@ -2,8 +2,16 @@
 
 #include "core/TextUtil.h"
 #include "keyconfig/TabEncoders.h"
+#include <QCoreApplication>
 
 namespace pinkeys {
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KeyConfigEncoder)
+};
+
+} // namespace
 
 std::uint8_t TriggerBitsOf(int triggerIndex) {
     switch (triggerIndex) {
@@ -24,7 +32,7 @@ KeyConfigOutcome EncodeKeyConfig(const KeyConfigSettings& settings) {
 
     if (settings.pinSelectorVisible) {
         if (settings.pinIndex < 0) {
-            outcome.message = QStringLiteral("请选择引脚");
+            outcome.message = Text::tr("请选择引脚");
             return outcome;
         }
         report.pinCode = static_cast<std::uint8_t>(settings.pinIndex + 1);
@@ -33,7 +41,7 @@ KeyConfigOutcome EncodeKeyConfig(const KeyConfigSettings& settings) {
     } else {
         const QString code = TrimControl(settings.irCode);
         if (code.isEmpty()) {
-            outcome.message = QStringLiteral("请先按红外遥控确定红外码");
+            outcome.message = Text::tr("请先按红外遥控确定红外码");
             return outcome;
         }
         const QString hex = QStringLiteral("0x") + code;

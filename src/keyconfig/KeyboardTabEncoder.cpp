@@ -2,9 +2,15 @@
 #include "keyconfig/HexParse.h"
 #include "keyconfig/KeyUsage.h"
 #include "keyconfig/TabEncoders.h"
+#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KeyboardTabEncoder)
+};
+
 
 constexpr std::uint8_t CtrlBit = 0x01;
 constexpr std::uint8_t ShiftBit = 0x02;
@@ -42,10 +48,10 @@ void EncodeKeyboardTab(const KeyConfigSettings& settings, KeyConfigOutcome& outc
             ParseHexBytes(TrimControl(settings.hid), payload.data(), KeyConfigReport::PayloadSize);
         if (count < KeyboardReportSize)
             return;
-        outcome.logLine(QStringLiteral("使用手动输入HID键值设置"));
+        outcome.logLine(Text::tr("使用手动输入HID键值设置"));
     }
     outcome.send = true;
-    outcome.logLine(settings.uiIsChinese ? QStringLiteral("设置按键值...") : QStringLiteral("Set Key..."));
+    outcome.logLine(settings.uiIsChinese ? Text::tr("设置按键值...") : QStringLiteral("Set Key..."));
     outcome.store = true;
 }
 

@@ -3,9 +3,15 @@
 #include "keyconfig/TabEncoders.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(MouseTabEncoder)
+};
+
 
 // p[0] of the mouse report always carries this bit, besides the buttons and the direction bits.
 constexpr std::uint8_t MouseBase = 0x08;
@@ -57,7 +63,7 @@ void EncodeMouseTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome
         else
             outcome.logLine(QStringLiteral("unknow mouse op"));
         outcome.send = true;
-        outcome.logLine(QStringLiteral("设置鼠标按键"));
+        outcome.logLine(Text::tr("设置鼠标按键"));
         return;
     }
     if (mouse.move == MoveChoice::None) {
@@ -74,11 +80,11 @@ void EncodeMouseTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome
         p[MouseWheel] = wheel.value_or(0);
     }
     if (!converted) {
-        outcome.logLine(QStringLiteral("参数异常"));
+        outcome.logLine(Text::tr("参数异常"));
         return;
     }
     outcome.send = true;
-    outcome.logLine(QStringLiteral("设置鼠标移动") +
+    outcome.logLine(Text::tr("设置鼠标移动") +
                     QString::asprintf("%X %X %X %X", p[0], p[1], p[2], p[3]));
 }
 

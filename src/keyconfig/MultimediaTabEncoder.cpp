@@ -4,9 +4,15 @@
 #include "keyconfig/TabEncoders.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(MultimediaTabEncoder)
+};
+
 
 // Payload bytes the consumer path owns: the 8-byte device report and one byte more.
 constexpr int ClearedPayloadBytes = 9;
@@ -29,16 +35,16 @@ void EncodeMultimediaTab(const KeyConfigSettings& settings, KeyConfigOutcome& ou
         payload[1] = static_cast<std::uint8_t>(key->value & 0xFF);
         payload[2] = static_cast<std::uint8_t>(key->value >> 8);
     } else {
-        outcome.logLine(QStringLiteral("未识别选项！"));
+        outcome.logLine(Text::tr("未识别选项！"));
     }
 
     const QString custom = TrimControl(settings.customConsumer);
     if (!custom.isEmpty()) {
         ParseHexBytes(custom, payload.data(), CustomReportCapacity);
-        outcome.logLine(QStringLiteral("使用自定义数据"));
+        outcome.logLine(Text::tr("使用自定义数据"));
     }
     outcome.send = true;
-    outcome.logLine(QStringLiteral("设置多媒体值/消费电子..."));
+    outcome.logLine(Text::tr("设置多媒体值/消费电子..."));
     outcome.store = true;
 }
 

@@ -5,8 +5,16 @@
 #include "ui/TForm1.h"
 
 #include <QPushButton>
+#include <QCoreApplication>
 
 namespace pinkeys {
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PinBatch)
+};
+
+} // namespace
 
 PinBatch::PinBatch(TForm1& form, DeviceLink& link, const PinSlots& pinSlots, Clock& clock, QObject* parent)
     : QObject(parent), form_(form), link_(link), pinSlots_(pinSlots), clock_(clock) {}
@@ -33,7 +41,7 @@ void PinBatch::sendFrom(int position) {
         return;
     }
     const PinSlot& slot = batch_[static_cast<std::size_t>(position)];
-    form_.LogMessage(QStringLiteral("批量设置引脚%1...").arg(position + 1));
+    form_.LogMessage(Text::tr("批量设置引脚%1...").arg(position + 1));
     link_.SendBatchReport(slot.report.data(), slot.length);
     clock_.after(PauseMs, this, [this, position] { sendFrom(position + 1); });
 }

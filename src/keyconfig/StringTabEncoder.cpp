@@ -1,7 +1,15 @@
 #include "keyconfig/KeyUsage.h"
 #include "keyconfig/TabEncoders.h"
+#include <QCoreApplication>
 
 namespace pinkeys {
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(StringTabEncoder)
+};
+
+} // namespace
 
 // The payload is one key byte per character of edtStr, with "\n" for Enter and "\xHH" for a usage
 // given in hexadecimal. This path sends without storing; an empty text stores the frame unsent.
@@ -28,7 +36,7 @@ void EncodeStringTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcom
             outcome.logLine(QString::asprintf("HEX HID:0x%02X", key));
             i += 4;
         } else {
-            outcome.logLine(QStringLiteral("字符:") + text[i]);
+            outcome.logLine(Text::tr("字符:") + text[i]);
             key = QCharToUsage(text[i]);
             ++i;
         }
@@ -41,7 +49,7 @@ void EncodeStringTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcom
     report.entryKind = EntryKind::KeyString;
     report.payloadLength = static_cast<std::uint8_t>(count);
     report.payload = keys;
-    outcome.logLine(QStringLiteral("设置字符串(多键)类型：") + settings.keyString);
+    outcome.logLine(Text::tr("设置字符串(多键)类型：") + settings.keyString);
     outcome.send = true;
 }
 

@@ -17,17 +17,18 @@ PickerCallers::PickerCallers(TForm1& form, Dialogs& dialogs, Clock& clock, Scree
 }
 
 void PickerCallers::btnGetXYClick() {
-    const QPoint p = RunScreenPicker(QStringLiteral("请移动到目标位置后点击屏幕选择坐标"),
+    const QPoint p = RunScreenPicker(tr("请移动到目标位置后点击屏幕选择坐标"),
                                      {form_, *form_.edtpara, screen_, dialogs_}, clock_);
     form_.edtabsx->setText(QString::number(p.x()));
     form_.edtabsy->setText(QString::number(p.y()));
 }
 
 void PickerCallers::edtparaClick() {
-    if (!form_.cbbOp->currentText().contains(QStringLiteral("坐标")))
+    // The operation's key word: script data, the same in every language.
+    if (!form_.cbbOp->currentText().contains(QStringLiteral("坐标"))) // untranslated
         return;
     // A click pick writes edtpara itself; the returned point is not needed here.
-    RunScreenPicker(QStringLiteral("请点击屏幕选择坐标"), {form_, *form_.edtpara, screen_, dialogs_}, clock_);
+    RunScreenPicker(tr("请点击屏幕选择坐标"), {form_, *form_.edtpara, screen_, dialogs_}, clock_);
 }
 
 } // namespace pinkeys

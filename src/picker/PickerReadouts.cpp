@@ -1,9 +1,14 @@
 #include "picker/PickerReadouts.h"
 
+#include <QCoreApplication>
 #include <QStringView>
 
 namespace pinkeys {
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PickerReadouts)
+};
 
 void AppendInt(QString& out, int value) {
     char16_t digits[12];
@@ -31,9 +36,13 @@ void FormatCoordinateReadout(QString& out, int x, int y) {
     out.append(QStringView(u"       "));
 }
 
-void FormatColourReadout(QString& out, QRgb colour) {
+QString ColourReadoutCaption() {
+    return Text::tr("颜色RGB：");
+}
+
+void FormatColourReadout(QString& out, QStringView caption, QRgb colour) {
     out.resize(0);
-    out.append(QStringView(u"颜色RGB："));
+    out.append(caption);
     AppendInt(out, qRed(colour));
     out.append(QChar(u','));
     AppendInt(out, qGreen(colour));

@@ -11,7 +11,9 @@ inline constexpr qsizetype ReadoutCapacity = 48;
 
 // "X=%d,Y=%d" followed by seven blanks.
 void FormatCoordinateReadout(QString& out, int x, int y);
-// "颜色RGB：%d,%d,%d" of red, green and blue followed by four blanks.
-void FormatColourReadout(QString& out, QRgb colour);
+// The caption of the colour readout in the user's language ("颜色RGB：").
+QString ColourReadoutCaption();
+// The caption, then "%d,%d,%d" of red, green and blue followed by four blanks.
+void FormatColourReadout(QString& out, QStringView caption, QRgb colour);
 
 } // namespace pinkeys

@@ -3,12 +3,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(RegionCapture)
+};
+
+
 QString Failure(const QString& path, const QString& reason) {
-    return QStringLiteral("无法写入文件 \"%1\"：%2")
+    return Text::tr("无法写入文件 \"%1\"：%2")
         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
 }
 

@@ -69,12 +69,13 @@ void TForm2::FormCreate() {
     readoutBox_ = QRect(QPoint(w - 250, h - 150), QPoint(w - 1, h - 100 + lineHeight + BandMargin));
     coordinateText_.reserve(ReadoutCapacity);
     colourText_.reserve(ReadoutCapacity);
+    colourCaption_ = ColourReadoutCaption();
 }
 
 void TForm2::Image1MouseMove(int x, int y) {
     const QRgb colour = context_.screen.livePixel(x, y);
     FormatCoordinateReadout(coordinateText_, x, y);
-    FormatColourReadout(colourText_, colour);
+    FormatColourReadout(colourText_, colourCaption_, colour);
     // The readouts keep the font that was set when they were written.
     readoutsRed_ = fontRed_;
     readoutsShown_ = true;
@@ -116,7 +117,7 @@ void TForm2::Image1MouseUp(Qt::MouseButton, int x, int y) {
     // and its band stays until the next press.
     if (x == startX_ || y == startY_)
         return;
-    if (context_.dialogs.askYesNo(QStringLiteral("是否截图该区域？"), QStringLiteral("信息"))) {
+    if (context_.dialogs.askYesNo(tr("是否截图该区域？"), tr("信息"))) {
         const QImage region = snapshot_.copy(CaptureRect({startX_, startY_}, {x, y}));
         const QString error = WriteBmpFile(region, QString::fromUtf16(CaptureFileName));
         if (!error.isEmpty()) {

@@ -81,6 +81,7 @@ private:
     bool fontRed_ = false;
     QString coordinateText_;
     QString colourText_;
+    QString colourCaption_;
     QFont plainFont_;
     QFont redFont_;
     int plainAscent_ = 0;

@@ -46,7 +46,7 @@ TForm1::TForm1(bool uiIsChinese, Clock& clock, QWidget* parent)
     logFlush_.setInterval(LogFlushMs);
     connect(&logFlush_, &QTimer::timeout, this, &TForm1::FlushLog);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setAccessibleName(QStringLiteral("事件日志"));
+    Memo1->setAccessibleName(tr("事件日志"));
     Memo1->setMinimumHeight(60);
     static_cast<QVBoxLayout*>(layout())->addWidget(Memo1, 1);
 
@@ -66,17 +66,17 @@ void TForm1::BuildTopRows() {
 
     DevListBox = new QListWidget(this);
     DevListBox->setObjectName(QStringLiteral("DevListBox"));
-    DevListBox->setAccessibleName(QStringLiteral("设备列表"));
+    DevListBox->setAccessibleName(tr("设备列表"));
     DevListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DevListBox->setFixedHeight(DevListBox->fontMetrics().height() + 2 * DevListBox->frameWidth() + 6);
     form->addWidget(DevListBox);
 
     auto* deviceRow = new QHBoxLayout;
-    Label6 = MakeLabel(this, "Label6", QStringLiteral("设备ID："));
+    Label6 = MakeLabel(this, "Label6", tr("设备ID："));
     edtDevid = MakeEdit(this, "edtDevid");
-    btnReadDEVID = MakeButton(this, "btnReadDEVID", QStringLiteral("读取设备编号"));
-    btnrestart = MakeButton(this, "btnrestart", QStringLiteral("重启"));
-    btnDFU = MakeButton(this, "btnDFU", QStringLiteral("固件升级"));
+    btnReadDEVID = MakeButton(this, "btnReadDEVID", tr("读取设备编号"));
+    btnrestart = MakeButton(this, "btnrestart", tr("重启"));
+    btnDFU = MakeButton(this, "btnDFU", tr("固件升级"));
     btnDFU->hide();
     Image1 = MakeLabel(this, "Image1", {});
     Image1->setScaledContents(true);
@@ -86,52 +86,52 @@ void TForm1::BuildTopRows() {
     form->addLayout(deviceRow);
 
     auto* pinRow = new QHBoxLayout;
-    Label10 = MakeLabel(this, "Label10", QStringLiteral("引脚"));
+    Label10 = MakeLabel(this, "Label10", tr("引脚"));
     cbbPIN = MakeCombo(this, "cbbPIN",
                        {QStringLiteral("1 P32"), QStringLiteral("2 P14"), QStringLiteral("3 P15"),
                         QStringLiteral("4 P16"), QStringLiteral("5 P17"), QStringLiteral("6 P31"),
                         QStringLiteral("7 P30"), QStringLiteral("8 P11"), QStringLiteral("9 P33"),
                         QStringLiteral("10 P34")},
                        2);
-    cbbPIN->setToolTip(QStringLiteral("按下按键软件会提示是第几路并自动选择"));
+    cbbPIN->setToolTip(tr("按下按键软件会提示是第几路并自动选择"));
     QPalette paleGreen = cbbPIN->palette();
     paleGreen.setColor(QPalette::Base, QColor(0xC0, 0xDC, 0xC0));
     cbbPIN->setPalette(paleGreen);
     cbbIntype = MakeCombo(this, "cbbIntype",
-                          {QStringLiteral("低电平"), QStringLiteral("高电平"), QStringLiteral("上升沿"),
-                           QStringLiteral("下降沿"), QStringLiteral("上下边沿"), QStringLiteral("禁用")},
+                          {tr("低电平"), tr("高电平"), tr("上升沿"),
+                           tr("下降沿"), tr("上下边沿"), tr("禁用")},
                           3);
-    cbbIntype->setAccessibleName(QStringLiteral("触发方式"));
+    cbbIntype->setAccessibleName(tr("触发方式"));
     cbbIntype->setEnabled(false);
     cbbIntype->hide();
     cbbkbdtype =
         MakeCombo(this, "cbbkbdtype",
-                  {QStringLiteral("低电平触发（支持连按）"), QStringLiteral("下降沿触发 （单次点动）"),
-                   QStringLiteral("上下边沿触发（开关型）")},
-                  -1, QStringLiteral("键盘模式"));
+                  {tr("低电平触发（支持连按）"), tr("下降沿触发 （单次点动）"),
+                   tr("上下边沿触发（开关型）")},
+                  -1, tr("键盘模式"));
     cbbkbdtype->setToolTip(
-        QStringLiteral("低电平触发，一直按着一直输入和电脑键盘类似 默认为此模式\n"
+        tr("低电平触发，一直按着一直输入和电脑键盘类似 默认为此模式\n"
                        "下降沿触发，一直按着只会触发一次键盘输入，脚踏开关等可以用此种模式\n"
                        "边沿触发模式，按下和松开按键都会触发一次，接开关型可以用此种模式"));
-    cbbkbdtype->setAccessibleName(QStringLiteral("键盘模式"));
+    cbbkbdtype->setAccessibleName(tr("键盘模式"));
     cbbkbdtype->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbbkbdtype->setMinimumContentsLength(9);
-    Label18 = MakeLabel(this, "Label18", QStringLiteral("红外码(按遥控器输入) "));
+    Label18 = MakeLabel(this, "Label18", tr("红外码(按遥控器输入) "));
     Label18->hide();
     edtIRcode = MakeEdit(this, "edtIRcode");
     edtIRcode->hide();
-    Button1 = MakeButton(this, "Button1", QStringLiteral("设置键值"));
+    Button1 = MakeButton(this, "Button1", tr("设置键值"));
     QFont bold = Button1->font();
     bold.setBold(true);
     Button1->setFont(bold);
     QPalette green = Button1->palette();
     green.setColor(QPalette::ButtonText, QColor(0x00, 0x80, 0x00));
     Button1->setPalette(green);
-    btnReadKeycode = MakeButton(this, "btnReadKeycode", QStringLiteral("读取键值"));
+    btnReadKeycode = MakeButton(this, "btnReadKeycode", tr("读取键值"));
     btnReadKeycode->hide();
-    btnSetdef = MakeButton(this, "btnSetdef", QStringLiteral("清空配置"));
+    btnSetdef = MakeButton(this, "btnSetdef", tr("清空配置"));
     btnSetdef->hide();
-    btnReboot = MakeButton(this, "btnReboot", QStringLiteral("重启"));
+    btnReboot = MakeButton(this, "btnReboot", tr("重启"));
     NameAfter(Label10, cbbPIN);
     NameAfter(Label18, edtIRcode);
     AddRow(pinRow, {Label10, cbbPIN, cbbIntype, cbbkbdtype, Label18, edtIRcode, Button1});

@@ -67,16 +67,16 @@ void TForm1::BuildPages() {
         const char* name;
         QString caption;
     } pages[] = {
-        {&TabSheet1, "TabSheet1", QStringLiteral("键盘")},
-        {&tsmk, "tsmk", QStringLiteral("多媒体/消费电子")},
-        {&tsmouse, "tsmouse", QStringLiteral("鼠标")},
-        {&tsabsmouse, "tsabsmouse", QStringLiteral("绝对坐标鼠标")},
-        {&TabSheet3, "TabSheet3", QStringLiteral("字符串（多键）")},
-        {&tsjoy, "tsjoy", QStringLiteral("游戏杆")},
-        {&tspc, "tspc", QStringLiteral("电脑软件操作")},
-        {&tsabout, "tsabout", QStringLiteral("技术支持")},
-        {&tsother, "tsother", QStringLiteral("其他设置")},
-        {&tspi, "tspi", QStringLiteral("批量设置")},
+        {&TabSheet1, "TabSheet1", tr("键盘")},
+        {&tsmk, "tsmk", tr("多媒体/消费电子")},
+        {&tsmouse, "tsmouse", tr("鼠标")},
+        {&tsabsmouse, "tsabsmouse", tr("绝对坐标鼠标")},
+        {&TabSheet3, "TabSheet3", tr("字符串（多键）")},
+        {&tsjoy, "tsjoy", tr("游戏杆")},
+        {&tspc, "tspc", tr("电脑软件操作")},
+        {&tsabout, "tsabout", tr("技术支持")},
+        {&tsother, "tsother", tr("其他设置")},
+        {&tspi, "tspi", tr("批量设置")},
     };
     for (const auto& entry : pages) {
         *entry.page = new QWidget;
@@ -100,14 +100,14 @@ void TForm1::BuildPages() {
 }
 
 void TForm1::BuildKeyboardPage() {
-    grpkey = MakeGroup(TabSheet1, "grpkey", QStringLiteral("按键设置（支持所有按键）"));
+    grpkey = MakeGroup(TabSheet1, "grpkey", tr("按键设置（支持所有按键）"));
     PageLayout(TabSheet1)->addWidget(grpkey);
 
-    Label1 = MakeLabel(grpkey, "Label1", QStringLiteral("数字/字母/符号"));
+    Label1 = MakeLabel(grpkey, "Label1", tr("数字/字母/符号"));
     edtInput = MakeEdit(grpkey, "edtInput", {}, 1);
     edtInput->setMaximumWidth(StepEditWidth);
     Label7 = MakeLabel(grpkey, "Label7", QStringLiteral("+  "));
-    GroupBox1 = MakeGroup(grpkey, "GroupBox1", QStringLiteral("组合键"));
+    GroupBox1 = MakeGroup(grpkey, "GroupBox1", tr("组合键"));
     chkCtrl = MakeCheckBox(GroupBox1, "chkCtrl", QStringLiteral("Ctrl"));
     chkAlt = MakeCheckBox(GroupBox1, "chkAlt", QStringLiteral("Alt"));
     chkShift = MakeCheckBox(GroupBox1, "chkShift", QStringLiteral("Shift"));
@@ -118,17 +118,17 @@ void TForm1::BuildKeyboardPage() {
     AddRow(modifiers, {chkCtrl, chkAlt, chkShift, chkWin});
 
     RadioGroup1 = MakeRadioGroup(
-        grpkey, "RadioGroup1", QStringLiteral("特殊按键"),
-        {QStringLiteral("无"), QStringLiteral("回车"), QStringLiteral("ESC"), QStringLiteral("Delete"),
+        grpkey, "RadioGroup1", tr("特殊按键"),
+        {tr("无"), tr("回车"), QStringLiteral("ESC"), QStringLiteral("Delete"),
          QStringLiteral("Backspace"), QStringLiteral("Insert"), QStringLiteral("Home"), QStringLiteral("End"),
-         QStringLiteral("Prtsc"), QStringLiteral("Power"), QStringLiteral("空格"), QStringLiteral("Tab"),
-         QStringLiteral("上一页"), QStringLiteral("下一页"), QStringLiteral("左"), QStringLiteral("右"),
-         QStringLiteral("上"), QStringLiteral("下")},
+         QStringLiteral("Prtsc"), QStringLiteral("Power"), tr("空格"), QStringLiteral("Tab"),
+         tr("上一页"), tr("下一页"), tr("左"), tr("右"),
+         tr("上"), tr("下")},
         5);
-    rgfn = MakeRadioGroup(grpkey, "rgfn", QStringLiteral("Fn"), Numbered(QStringLiteral("无"), "F", 24), 5);
-    Label5 = MakeLabel(grpkey, "Label5", QStringLiteral("按键HID码"));
+    rgfn = MakeRadioGroup(grpkey, "rgfn", QStringLiteral("Fn"), Numbered(tr("无"), "F", 24), 5);
+    Label5 = MakeLabel(grpkey, "Label5", tr("按键HID码"));
     edtHID = MakeEdit(grpkey, "edtHID");
-    edtHID->setToolTip(QStringLiteral("可手动输入HID码实现任意按键"));
+    edtHID->setToolTip(tr("可手动输入HID码实现任意按键"));
     NameAfter(Label1, edtInput);
     NameAfter(Label5, edtHID);
 
@@ -150,15 +150,15 @@ void TForm1::BuildKeyboardPage() {
 
 void TForm1::BuildConsumerPage() {
     rgmm = MakeRadioGroup(tsmk, "rgmm", {},
-                          {QStringLiteral("静音"), QStringLiteral("音量减 "), QStringLiteral("音量加 "),
-                           QStringLiteral("下一首 "), QStringLiteral("上一首 "), QStringLiteral("停止 "),
-                           QStringLiteral("暂停/播放  "), QStringLiteral("快进"), QStringLiteral("快退"),
-                           QStringLiteral("sleep睡眠"), QStringLiteral("POWEROFF关机"),
-                           QStringLiteral("安卓HOME"), QStringLiteral("安卓MENU"), QStringLiteral("安卓BACK"),
-                           QStringLiteral("计算器"), QStringLiteral("自定义")},
+                          {tr("静音"), tr("音量减 "), tr("音量加 "),
+                           tr("下一首 "), tr("上一首 "), tr("停止 "),
+                           tr("暂停/播放  "), tr("快进"), tr("快退"),
+                           tr("sleep睡眠"), tr("POWEROFF关机"),
+                           tr("安卓HOME"), tr("安卓MENU"), tr("安卓BACK"),
+                           tr("计算器"), tr("自定义")},
                           2);
     edtmmhid = MakeEdit(tsmk, "edtmmhid");
-    Label16 = MakeLabel(tsmk, "Label16", QStringLiteral("自定义"));
+    Label16 = MakeLabel(tsmk, "Label16", tr("自定义"));
     Label17 = MakeLabel(tsmk, "Label17", QStringLiteral("Label17"));
     // Both labels share one place; the caption label is opaque and lies on top, as the window shows it.
     Label16->setAutoFillBackground(true);
@@ -179,17 +179,17 @@ void TForm1::BuildConsumerPage() {
 
 void TForm1::BuildMousePage() {
     rgmouse = MakeRadioGroup(
-        tsmouse, "rgmouse", QStringLiteral("按键"),
-        {QStringLiteral("无"), QStringLiteral("左键"), QStringLiteral("中键"), QStringLiteral("右键")}, 1);
-    GroupBox3 = MakeGroup(tsmouse, "GroupBox3", QStringLiteral("移动"));
-    rbmovenone = MakeRadio(GroupBox3, "rbmovenone", QStringLiteral("无"));
+        tsmouse, "rgmouse", tr("按键"),
+        {tr("无"), tr("左键"), tr("中键"), tr("右键")}, 1);
+    GroupBox3 = MakeGroup(tsmouse, "GroupBox3", tr("移动"));
+    rbmovenone = MakeRadio(GroupBox3, "rbmovenone", tr("无"));
     rbmovenone->setChecked(true);
-    rbup = MakeRadio(GroupBox3, "rbup", QStringLiteral("上移"));
-    rbdown = MakeRadio(GroupBox3, "rbdown", QStringLiteral("下移"));
-    rbleft = MakeRadio(GroupBox3, "rbleft", QStringLiteral("左移"));
-    rbright = MakeRadio(GroupBox3, "rbright", QStringLiteral("右移"));
-    rbupwheel = MakeRadio(GroupBox3, "rbupwheel", QStringLiteral("上滚"));
-    rbdownwheel = MakeRadio(GroupBox3, "rbdownwheel", QStringLiteral("下滚"));
+    rbup = MakeRadio(GroupBox3, "rbup", tr("上移"));
+    rbdown = MakeRadio(GroupBox3, "rbdown", tr("下移"));
+    rbleft = MakeRadio(GroupBox3, "rbleft", tr("左移"));
+    rbright = MakeRadio(GroupBox3, "rbright", tr("右移"));
+    rbupwheel = MakeRadio(GroupBox3, "rbupwheel", tr("上滚"));
+    rbdownwheel = MakeRadio(GroupBox3, "rbdownwheel", tr("下滚"));
     edtup = MakeStepEdit(GroupBox3, "edtup");
     edtdown = MakeStepEdit(GroupBox3, "edtdown");
     edtleft = MakeStepEdit(GroupBox3, "edtleft");
@@ -218,17 +218,17 @@ void TForm1::BuildMousePage() {
 }
 
 void TForm1::BuildAbsMousePage() {
-    rbabsmouse = MakeRadioGroup(tsabsmouse, "rbabsmouse", QStringLiteral("按键"),
-                                {QStringLiteral("无"), QStringLiteral("左键"), QStringLiteral("中键"),
-                                 QStringLiteral("右键"), QStringLiteral("X1"), QStringLiteral("X2")},
+    rbabsmouse = MakeRadioGroup(tsabsmouse, "rbabsmouse", tr("按键"),
+                                {tr("无"), tr("左键"), tr("中键"),
+                                 tr("右键"), QStringLiteral("X1"), QStringLiteral("X2")},
                                 1);
-    GroupBox4 = MakeGroup(tsabsmouse, "GroupBox4", QStringLiteral("相对移动"));
-    rbabsmovenone = MakeRadio(GroupBox4, "rbabsmovenone", QStringLiteral("无"));
+    GroupBox4 = MakeGroup(tsabsmouse, "GroupBox4", tr("相对移动"));
+    rbabsmovenone = MakeRadio(GroupBox4, "rbabsmovenone", tr("无"));
     rbabsmovenone->setChecked(true);
-    rbabsup = MakeRadio(GroupBox4, "rbabsup", QStringLiteral("上移"));
-    rbabsdown = MakeRadio(GroupBox4, "rbabsdown", QStringLiteral("下移"));
-    rbabsleft = MakeRadio(GroupBox4, "rbabsleft", QStringLiteral("左移"));
-    rbabsright = MakeRadio(GroupBox4, "rbabsright", QStringLiteral("右移"));
+    rbabsup = MakeRadio(GroupBox4, "rbabsup", tr("上移"));
+    rbabsdown = MakeRadio(GroupBox4, "rbabsdown", tr("下移"));
+    rbabsleft = MakeRadio(GroupBox4, "rbabsleft", tr("左移"));
+    rbabsright = MakeRadio(GroupBox4, "rbabsright", tr("右移"));
     edtabsup = MakeStepEdit(GroupBox4, "edtabsup");
     edtabsdown = MakeStepEdit(GroupBox4, "edtabsdown");
     edtabsleft = MakeStepEdit(GroupBox4, "edtabsleft");
@@ -245,11 +245,11 @@ void TForm1::BuildAbsMousePage() {
         NameAfter(radio, edit);
     }
 
-    grpwheel = MakeGroup(tsabsmouse, "grpwheel", QStringLiteral("滚轮"));
-    rbabsnone = MakeRadio(grpwheel, "rbabsnone", QStringLiteral("无"));
+    grpwheel = MakeGroup(tsabsmouse, "grpwheel", tr("滚轮"));
+    rbabsnone = MakeRadio(grpwheel, "rbabsnone", tr("无"));
     rbabsnone->setChecked(true);
-    rbAbsUpWheel = MakeRadio(grpwheel, "rbAbsUpWheel", QStringLiteral("上滚"));
-    rbAbsDownWheel = MakeRadio(grpwheel, "rbAbsDownWheel", QStringLiteral("下滚"));
+    rbAbsUpWheel = MakeRadio(grpwheel, "rbAbsUpWheel", tr("上滚"));
+    rbAbsDownWheel = MakeRadio(grpwheel, "rbAbsDownWheel", tr("下滚"));
     edtAbsUpWheel = MakeStepEdit(grpwheel, "edtAbsUpWheel");
     edtAbsDownWheel = MakeStepEdit(grpwheel, "edtAbsDownWheel");
     auto* wheel = new QGridLayout(grpwheel);
@@ -262,22 +262,22 @@ void TForm1::BuildAbsMousePage() {
     NameAfter(rbAbsUpWheel, edtAbsUpWheel);
     NameAfter(rbAbsDownWheel, edtAbsDownWheel);
 
-    grpabsmove = MakeGroup(tsabsmouse, "grpabsmove", QStringLiteral("绝对坐标"));
-    chkabsmove = MakeCheckBox(grpabsmove, "chkabsmove", QStringLiteral("移动到"));
+    grpabsmove = MakeGroup(tsabsmouse, "grpabsmove", tr("绝对坐标"));
+    chkabsmove = MakeCheckBox(grpabsmove, "chkabsmove", tr("移动到"));
     edtabsx = MakeEdit(grpabsmove, "edtabsx", QStringLiteral("0"));
-    edtabsx->setAccessibleName(QStringLiteral("绝对坐标 X"));
+    edtabsx->setAccessibleName(tr("绝对坐标 X"));
     edtabsy = MakeEdit(grpabsmove, "edtabsy", QStringLiteral("0"));
-    edtabsy->setAccessibleName(QStringLiteral("绝对坐标 Y"));
-    btnGetXY = MakeButton(grpabsmove, "btnGetXY", QStringLiteral("点选"));
-    Label19 = MakeLabel(grpabsmove, "Label19", QStringLiteral("屏幕分辨率 "));
+    edtabsy->setAccessibleName(tr("绝对坐标 Y"));
+    btnGetXY = MakeButton(grpabsmove, "btnGetXY", tr("点选"));
+    Label19 = MakeLabel(grpabsmove, "Label19", tr("屏幕分辨率 "));
     edtScrW = MakeEdit(grpabsmove, "edtScrW");
     Label20 = MakeLabel(grpabsmove, "Label20", QStringLiteral("* "));
     edtScrH = MakeEdit(grpabsmove, "edtScrH");
     // "*" alone says nothing to a listener: the two size fields are named for what they hold.
     Label19->setBuddy(edtScrW);
     Label20->setBuddy(edtScrH);
-    edtScrW->setAccessibleName(QStringLiteral("屏幕宽度"));
-    edtScrH->setAccessibleName(QStringLiteral("屏幕高度"));
+    edtScrW->setAccessibleName(tr("屏幕宽度"));
+    edtScrH->setAccessibleName(tr("屏幕高度"));
     auto* absolute = new QGridLayout(grpabsmove);
     absolute->setVerticalSpacing(2);
     absolute->addWidget(chkabsmove, 0, 0);
@@ -299,13 +299,13 @@ void TForm1::BuildAbsMousePage() {
 
 void TForm1::BuildStringPage() {
     edtStr = MakeEdit(TabSheet3, "edtStr", QStringLiteral("12@ab +;"), 8);
-    Label2 = MakeLabel(TabSheet3, "Label2", QStringLiteral("(多键 )"));
-    Label14 = MakeLabel(TabSheet3, "Label14", QStringLiteral(" \\n表示回车符 "));
-    Label15 = MakeLabel(TabSheet3, "Label15", QStringLiteral(" \\x表示十六进制HID码， 如F4写成\\x3D"));
-    Label24 = MakeLabel(TabSheet3, "Label24", QStringLiteral("回车前加延时(单位0.1秒)   "));
+    Label2 = MakeLabel(TabSheet3, "Label2", tr("(多键 )"));
+    Label14 = MakeLabel(TabSheet3, "Label14", tr(" \\n表示回车符 "));
+    Label15 = MakeLabel(TabSheet3, "Label15", tr(" \\x表示十六进制HID码， 如F4写成\\x3D"));
+    Label24 = MakeLabel(TabSheet3, "Label24", tr("回车前加延时(单位0.1秒)   "));
     edtEnterDelay = MakeEdit(TabSheet3, "edtEnterDelay", QStringLiteral("10"));
     edtEnterDelay->setMaximumWidth(StepEditWidth);
-    btnSetEnterDelay = MakeButton(TabSheet3, "btnSetEnterDelay", QStringLiteral("设置"));
+    btnSetEnterDelay = MakeButton(TabSheet3, "btnSetEnterDelay", tr("设置"));
     NameAfter(Label2, edtStr);
     NameAfter(Label24, edtEnterDelay);
 
@@ -322,15 +322,15 @@ void TForm1::BuildStringPage() {
 }
 
 void TForm1::BuildJoystickPage() {
-    rgJoykey = MakeRadioGroup(tsjoy, "rgJoykey", QStringLiteral("按键"),
-                              Numbered(QStringLiteral("无"), QStringLiteral("按钮"), 16), 2);
+    rgJoykey = MakeRadioGroup(tsjoy, "rgJoykey", tr("按键"),
+                              Numbered(tr("无"), tr("按钮"), 16), 2);
     Label21 = MakeLabel(tsjoy, "Label21", QStringLiteral("X"));
     Label22 = MakeLabel(tsjoy, "Label22", QStringLiteral("Y"));
     Label23 = MakeLabel(tsjoy, "Label23", QStringLiteral("Z"));
     edtJoyX = MakeEdit(tsjoy, "edtJoyX", QStringLiteral("0"));
     edtJoyY = MakeEdit(tsjoy, "edtJoyY", QStringLiteral("0"));
     edtJoyZ = MakeEdit(tsjoy, "edtJoyZ", QStringLiteral("0"));
-    btnOpenCp = MakeButton(tsjoy, "btnOpenCp", QStringLiteral("打开控制面板游戏控制器测试  "));
+    btnOpenCp = MakeButton(tsjoy, "btnOpenCp", tr("打开控制面板游戏控制器测试  "));
     btnTouch = MakeButton(tsjoy, "btnTouch", QStringLiteral("btnTouch"));
     btnTouch->hide();
 
@@ -352,25 +352,28 @@ void TForm1::BuildJoystickPage() {
 }
 
 void TForm1::BuildPcPage() {
-    Label8 = MakeLabel(tspc, "Label8", QStringLiteral("此页功能使用的是软件模拟 需本软件运行配合"));
+    Label8 = MakeLabel(tspc, "Label8", tr("此页功能使用的是软件模拟 需本软件运行配合"));
     Label8->setAutoFillBackground(true);
     QPalette lightBlue = Label8->palette();
     lightBlue.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
     Label8->setPalette(lightBlue);
 
     GroupBox2 =
-        MakeGroup(tspc, "GroupBox2", QStringLiteral("添加操作 (*复杂操作建议自行写脚本或程序然后运行调用)"));
-    Label3 = MakeLabel(GroupBox2, "Label3", QStringLiteral("电脑操作"));
+        MakeGroup(tspc, "GroupBox2", tr("添加操作 (*复杂操作建议自行写脚本或程序然后运行调用)"));
+    Label3 = MakeLabel(GroupBox2, "Label3", tr("电脑操作"));
+    // The operations are the key words of script lines, which the editor writes into script files as
+    // they are shown: data, the same in every language.
     cbbOp = MakeCombo(GroupBox2, "cbbOp",
-                      {QStringLiteral("运行程序"), QStringLiteral("按下键盘"), QStringLiteral("鼠标点击坐标"),
-                       QStringLiteral("打开文件/网址"), QStringLiteral("无操作")},
-                      -1, QStringLiteral("鼠标点击坐标"));
-    Label4 = MakeLabel(GroupBox2, "Label4", QStringLiteral("参数"));
+                      {QStringLiteral("运行程序"), QStringLiteral("按下键盘"),          // untranslated
+                       QStringLiteral("鼠标点击坐标"), QStringLiteral("打开文件/网址"), // untranslated
+                       QStringLiteral("无操作")},                                       // untranslated
+                      -1, QStringLiteral("鼠标点击坐标"));                              // untranslated
+    Label4 = MakeLabel(GroupBox2, "Label4", tr("参数"));
     edtpara = MakeEdit(GroupBox2, "edtpara", QStringLiteral("0,0"));
-    Label11 = MakeLabel(GroupBox2, "Label11", QStringLiteral("延时 "));
+    Label11 = MakeLabel(GroupBox2, "Label11", tr("延时 "));
     edtDelay = MakeEdit(GroupBox2, "edtDelay", QStringLiteral("1000"));
-    Label12 = MakeLabel(GroupBox2, "Label12", QStringLiteral("毫秒"));
-    Button3 = MakeButton(GroupBox2, "Button3", QStringLiteral("添加"));
+    Label12 = MakeLabel(GroupBox2, "Label12", tr("毫秒"));
+    Button3 = MakeButton(GroupBox2, "Button3", tr("添加"));
     NameAfter(Label3, cbbOp);
     NameAfter(Label4, edtpara);
     NameAfter(Label11, edtDelay);
@@ -388,15 +391,18 @@ void TForm1::BuildPcPage() {
 
     ListBox1 = new QListWidget(tspc);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setAccessibleName(QStringLiteral("操作列表"));
-    ListBox1->addItems({QStringLiteral("运行程序 |notepad|2000"), QStringLiteral("按下键盘 |a|100"),
-                        QStringLiteral("按下键盘 |[ENTER]|100"), QStringLiteral("鼠标点击坐标 |333,290|1"),
-                        QStringLiteral("打开文件/网址 |https://www.example.com|100")});
-    btnload = MakeButton(tspc, "btnload", QStringLiteral("文件加载"));
-    btnsavesc = MakeButton(tspc, "btnsavesc", QStringLiteral("另存文件"));
-    btnClr = MakeButton(tspc, "btnClr", QStringLiteral("清空所有"));
-    btndel = MakeButton(tspc, "btndel", QStringLiteral("删除操作"));
-    btnRun = MakeButton(tspc, "btnRun", QStringLiteral("演示执行"));
+    ListBox1->setAccessibleName(tr("操作列表"));
+    // An example script: script lines are data.
+    ListBox1->addItems({QStringLiteral("运行程序 |notepad|2000"),                     // untranslated
+                        QStringLiteral("按下键盘 |a|100"),                            // untranslated
+                        QStringLiteral("按下键盘 |[ENTER]|100"),                      // untranslated
+                        QStringLiteral("鼠标点击坐标 |333,290|1"),                    // untranslated
+                        QStringLiteral("打开文件/网址 |https://www.example.com|100")}); // untranslated
+    btnload = MakeButton(tspc, "btnload", tr("文件加载"));
+    btnsavesc = MakeButton(tspc, "btnsavesc", tr("另存文件"));
+    btnClr = MakeButton(tspc, "btnClr", tr("清空所有"));
+    btndel = MakeButton(tspc, "btndel", tr("删除操作"));
+    btnRun = MakeButton(tspc, "btnRun", tr("演示执行"));
     ProgressBar1 = new QProgressBar(tspc);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
@@ -416,17 +422,17 @@ void TForm1::BuildPcPage() {
 }
 
 void TForm1::BuildAboutPage() {
-    Label13 = MakeLabel(tsabout, "Label13", QStringLiteral("键盘鼠标解决方案"));
+    Label13 = MakeLabel(tsabout, "Label13", tr("键盘鼠标解决方案"));
     Memo2 = new QPlainTextEdit(tsabout);
     Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->setAccessibleName(QStringLiteral("技术支持"));
-    Memo2->setPlainText(QStringLiteral("此设备内含鼠标键盘芯片，通过GPIO输入引脚触发模拟键盘按下"));
+    Memo2->setAccessibleName(tr("技术支持"));
+    Memo2->setPlainText(tr("此设备内含鼠标键盘芯片，通过GPIO输入引脚触发模拟键盘按下"));
     Button2 = MakeButton(tsabout, "Button2", QStringLiteral("boot"));
     Button2->hide();
     Button4 = MakeButton(tsabout, "Button4", QStringLiteral("LED"));
     Button4->hide();
     edtpin = MakeEdit(tsabout, "edtpin", QStringLiteral("7"));
-    edtpin->setAccessibleName(QStringLiteral("引脚"));
+    edtpin->setAccessibleName(tr("引脚"));
     edtpin->hide();
 
     QVBoxLayout* page = PageLayout(tsabout);
@@ -440,7 +446,7 @@ void TForm1::BuildAboutPage() {
 void TForm1::BuildOtherPage() {
     edtkeyinputdelay = MakeEdit(tsother, "edtkeyinputdelay", QStringLiteral("0"));
     edtkeyinputdelay->setMaximumWidth(StepEditWidth);
-    btnsetinputdelay = MakeButton(tsother, "btnsetinputdelay", QStringLiteral("设置N秒内不响应按键"));
+    btnsetinputdelay = MakeButton(tsother, "btnsetinputdelay", tr("设置N秒内不响应按键"));
     NameAfter(btnsetinputdelay, edtkeyinputdelay);
     QVBoxLayout* page = PageLayout(tsother);
     auto* row = new QHBoxLayout;
@@ -450,8 +456,8 @@ void TForm1::BuildOtherPage() {
 }
 
 void TForm1::BuildBatchPage() {
-    Label25 = MakeLabel(tspi, "Label25", QStringLiteral("请先单独设置每个引脚，然后再点批量设置"));
-    btnpi = MakeButton(tspi, "btnpi", QStringLiteral("批量设置"));
+    Label25 = MakeLabel(tspi, "Label25", tr("请先单独设置每个引脚，然后再点批量设置"));
+    btnpi = MakeButton(tspi, "btnpi", tr("批量设置"));
     QVBoxLayout* page = PageLayout(tspi);
     page->addWidget(Label25);
     auto* row = new QHBoxLayout;

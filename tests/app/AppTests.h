@@ -17,6 +17,8 @@ class TestAppOptions : public QObject {
 private slots:
     void parses_data();
     void parses();
+    void language_data();
+    void language();
     void badOptionsExitTwo_data();
     void badOptionsExitTwo();
     void programRefusesBadInput_data();

@@ -1,6 +1,7 @@
 #include "AppTests.h"
 
 #include "app/AppOptions.h"
+#include "i18n/UiLanguage.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,6 +35,8 @@ void TestAppOptions::parses_data() {
                                   << QString() << false;
     QTest::newRow("help") << QStringList{"--help"} << false << "--log-file <FILE>" << false << QString()
                           << false;
+    QTest::newRow("help names --lang") << QStringList{"--help"} << false << "--lang <LANG>" << false
+                                       << QString() << false;
     QTest::newRow("-h") << QStringList{"-h", "--devsim"} << false << "Usage: pinkeys" << false << QString()
                         << false;
     QTest::newRow("version") << QStringList{"--version"} << false << "pinkeys " PINKEYS_VERSION "\n"
@@ -57,6 +60,22 @@ void TestAppOptions::parses() {
     QCOMPARE(outcome.options.appDir, appDirSet ? dir.path() : QString());
     QCOMPARE(outcome.options.logFile, logFile);
     QCOMPARE(outcome.options.devsim, devsim);
+    QVERIFY(!outcome.options.language);
+}
+
+void TestAppOptions::language_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<UiLanguage>("language");
+    QTest::newRow("zh") << "zh" << UiLanguage::Chinese;
+    QTest::newRow("en") << "en" << UiLanguage::English;
+}
+
+void TestAppOptions::language() {
+    QFETCH(QString, value);
+    QFETCH(UiLanguage, language);
+    const OptionsOutcome outcome = ParseOptions({QStringLiteral("pinkeys"), QStringLiteral("--lang"), value});
+    QVERIFY(outcome.run);
+    QCOMPARE(outcome.options.language, std::optional<UiLanguage>(language));
 }
 
 void TestAppOptions::badOptionsExitTwo_data() {
@@ -69,6 +88,9 @@ void TestAppOptions::badOptionsExitTwo_data() {
     QTest::newRow("app dir missing") << QStringList{"--app-dir", kDirToken + "/nope"} << "is not a folder";
     QTest::newRow("app dir is a file") << QStringList{"--app-dir", "/dev/null"} << "is not a folder";
     QTest::newRow("bad option with help") << QStringList{"--help", "--nope"} << "Unknown option 'nope'";
+    QTest::newRow("unknown language") << QStringList{"--lang", "fr"} << "--lang: 'fr' is not a language";
+    QTest::newRow("locale name as language") << QStringList{"--lang=en_US"} << "use zh or en";
+    QTest::newRow("missing language") << QStringList{"--lang"} << "Missing value after '--lang'";
 }
 
 void TestAppOptions::badOptionsExitTwo() {

@@ -117,7 +117,7 @@ void PickerLogicTest::readouts() {
     // Twice: a second value must replace the first, in the same storage.
     for (int round = 0; round < 2; ++round) {
         FormatCoordinateReadout(coordinateBuffer, x, y);
-        FormatColourReadout(colourBuffer, colour);
+        FormatColourReadout(colourBuffer, ColourReadoutCaption(), colour);
     }
     QTEST(coordinateBuffer, "coordinates");
     QTEST(colourBuffer, "colourText");
