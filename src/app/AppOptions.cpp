@@ -99,7 +99,8 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
     if (parser.isSet(lang)) {
         options.language = UiLanguageFromOption(parser.value(lang));
         if (!options.language)
-            return Fail(QStringLiteral("--lang: '%1' is not a language; use zh or en").arg(parser.value(lang)));
+            return Fail(
+                QStringLiteral("--lang: '%1' is not a language; use zh or en").arg(parser.value(lang)));
     }
     options.devsim = parser.isSet(devsim);
     options.setUnlockPassword = parser.isSet(setUnlockPassword);

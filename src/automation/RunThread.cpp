@@ -5,9 +5,9 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/ThreadClock.h"
 
+#include <QCoreApplication>
 #include <thread>
 #include <vector>
-#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {

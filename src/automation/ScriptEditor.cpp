@@ -11,11 +11,11 @@
 #include "ui/TForm1.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {

@@ -14,10 +14,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <QCoreApplication>
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {

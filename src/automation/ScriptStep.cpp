@@ -5,11 +5,11 @@
 
 #include <QRegularExpression>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {

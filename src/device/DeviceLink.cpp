@@ -104,8 +104,7 @@ bool DeviceLink::HidCtlEnumerate(HidDevice& device, int index) {
         QString::asprintf("Device VID=%04X PID=%04X  SID:", device.vendorId(), device.productId()) +
         device.serialNumber());
     entries_.push_back(controller_.checkOut(index));
-    form_.LogMessage(form_.uiIsChinese() ? tr("检测到设备已连接")
-                                         : QStringLiteral("Device Connected..."));
+    form_.LogMessage(form_.uiIsChinese() ? tr("检测到设备已连接") : QStringLiteral("Device Connected..."));
     if (!device.readWriteAccess() && !accessDeniedLogged_) {
         accessDeniedLogged_ = true;
         form_.LogMessage(tr("无法读写设备，请安装 udev 规则 70-pinkeys.rules 后重新插入设备"));

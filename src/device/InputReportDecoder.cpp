@@ -1,7 +1,7 @@
 #include "device/InputReportDecoder.h"
 
-#include <cstdint>
 #include <QCoreApplication>
+#include <cstdint>
 
 namespace pinkeys {
 namespace {
@@ -9,7 +9,6 @@ namespace {
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(InputReportDecoder)
 };
-
 
 using Data = std::array<std::uint8_t, InputReport::DataSize>;
 
@@ -49,8 +48,7 @@ void DecodePinEvent(const Data& d, DecodedInputReport& out) {
         if (d[pin] == 0)
             continue;
         const bool pressed = !hasMask || (mask >> (pin - 1) & 1U) != 0;
-        out.logLines
-            << (pressed ? Text::tr("按键第%1路按下") : Text::tr("按键第%1路松开")).arg(pin);
+        out.logLines << (pressed ? Text::tr("按键第%1路按下") : Text::tr("按键第%1路松开")).arg(pin);
         out.pinIndex = pin - 1;
     }
 }
@@ -98,7 +96,8 @@ DecodedInputReport DecodeInputReport(const InputReport& report, bool uiIsChinese
         out.pinIndex = d[1] >= 1 && d[1] <= 10 ? d[1] - 1 : -1;
         break;
     case 0x29:
-        out.logLines << Text::tr("检测到红外遥控按键%1 %2 %3 %4  ").arg(Hex2(d[2]), Hex2(d[3]), Hex2(d[4]), Hex2(d[5]));
+        out.logLines << Text::tr("检测到红外遥控按键%1 %2 %3 %4  ")
+                            .arg(Hex2(d[2]), Hex2(d[3]), Hex2(d[4]), Hex2(d[5]));
         out.irCodeText = QString::asprintf("%02X", d[4]);
         break;
     case 0xF0:

@@ -63,7 +63,8 @@ std::optional<UiLanguage> UiLanguageFromOption(const QString& value) {
 UiLanguage UiLanguageForLocale(const QString& localeName, const QString& languageList) {
     if (IsPlainLocale(localeName))
         return UiLanguage::Chinese;
-    for (const QStringView preference : QStringView(languageList).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    for (const QStringView preference :
+         QStringView(languageList).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (const std::optional<UiLanguage> language = NamedLanguage(preference))
             return *language;
     }
@@ -90,7 +91,8 @@ bool InstallUiLanguage(QCoreApplication& app, UiLanguage language, QString* erro
     Installed().clear();
     if (language == UiLanguage::English)
         return Load(app, QStringLiteral("pinkeys_en"), QStringLiteral(":/i18n"), error);
-    return Load(app, QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath), error);
+    return Load(app, QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                error);
 }
 
 } // namespace pinkeys

@@ -3,8 +3,8 @@
 #include "keyconfig/PointerMath.h"
 #include "keyconfig/TabEncoders.h"
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace pinkeys {
 namespace {
@@ -12,7 +12,6 @@ namespace {
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(AbsPointerTabEncoder)
 };
-
 
 // Report bytes 2-10: the entry kind, the length and the first 7 payload bytes.
 constexpr int ClearedPayloadBytes = 7;

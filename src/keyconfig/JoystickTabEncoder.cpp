@@ -1,8 +1,8 @@
 #include "core/TextUtil.h"
 #include "keyconfig/TabEncoders.h"
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace pinkeys {
 namespace {
@@ -10,7 +10,6 @@ namespace {
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(JoystickTabEncoder)
 };
-
 
 // Report bytes 2-12: the entry kind, the length and the first 9 payload bytes.
 constexpr int ClearedPayloadBytes = 9;

@@ -11,7 +11,6 @@ struct Text {
     Q_DECLARE_TR_FUNCTIONS(KeyboardTabEncoder)
 };
 
-
 constexpr std::uint8_t CtrlBit = 0x01;
 constexpr std::uint8_t ShiftBit = 0x02;
 constexpr std::uint8_t AltBit = 0x04;

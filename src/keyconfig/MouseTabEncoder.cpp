@@ -2,8 +2,8 @@
 #include "keyconfig/PointerMath.h"
 #include "keyconfig/TabEncoders.h"
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace pinkeys {
 namespace {
@@ -11,7 +11,6 @@ namespace {
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(MouseTabEncoder)
 };
-
 
 // p[0] of the mouse report always carries this bit, besides the buttons and the direction bits.
 constexpr std::uint8_t MouseBase = 0x08;
@@ -84,8 +83,7 @@ void EncodeMouseTab(const KeyConfigSettings& settings, KeyConfigOutcome& outcome
         return;
     }
     outcome.send = true;
-    outcome.logLine(Text::tr("设置鼠标移动") +
-                    QString::asprintf("%X %X %X %X", p[0], p[1], p[2], p[3]));
+    outcome.logLine(Text::tr("设置鼠标移动") + QString::asprintf("%X %X %X %X", p[0], p[1], p[2], p[3]));
 }
 
 } // namespace pinkeys

@@ -3,8 +3,8 @@
 #include "keyconfig/HexParse.h"
 #include "keyconfig/TabEncoders.h"
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace pinkeys {
 namespace {
@@ -12,7 +12,6 @@ namespace {
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(MultimediaTabEncoder)
 };
-
 
 // Payload bytes the consumer path owns: the 8-byte device report and one byte more.
 constexpr int ClearedPayloadBytes = 9;

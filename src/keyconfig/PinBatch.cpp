@@ -4,8 +4,8 @@
 #include "platform/Clock.h"
 #include "ui/TForm1.h"
 
-#include <QPushButton>
 #include <QCoreApplication>
+#include <QPushButton>
 
 namespace pinkeys {
 namespace {

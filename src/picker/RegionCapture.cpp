@@ -1,9 +1,9 @@
 #include "picker/RegionCapture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QCoreApplication>
 
 namespace pinkeys {
 namespace {
@@ -11,7 +11,6 @@ namespace {
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(RegionCapture)
 };
-
 
 QString Failure(const QString& path, const QString& reason) {
     return Text::tr("无法写入文件 \"%1\"：%2")

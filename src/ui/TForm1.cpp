@@ -97,22 +97,19 @@ void TForm1::BuildTopRows() {
     QPalette paleGreen = cbbPIN->palette();
     paleGreen.setColor(QPalette::Base, QColor(0xC0, 0xDC, 0xC0));
     cbbPIN->setPalette(paleGreen);
-    cbbIntype = MakeCombo(this, "cbbIntype",
-                          {tr("低电平"), tr("高电平"), tr("上升沿"),
-                           tr("下降沿"), tr("上下边沿"), tr("禁用")},
-                          3);
+    cbbIntype =
+        MakeCombo(this, "cbbIntype",
+                  {tr("低电平"), tr("高电平"), tr("上升沿"), tr("下降沿"), tr("上下边沿"), tr("禁用")}, 3);
     cbbIntype->setAccessibleName(tr("触发方式"));
     cbbIntype->setEnabled(false);
     cbbIntype->hide();
     cbbkbdtype =
         MakeCombo(this, "cbbkbdtype",
-                  {tr("低电平触发（支持连按）"), tr("下降沿触发 （单次点动）"),
-                   tr("上下边沿触发（开关型）")},
+                  {tr("低电平触发（支持连按）"), tr("下降沿触发 （单次点动）"), tr("上下边沿触发（开关型）")},
                   -1, tr("键盘模式"));
-    cbbkbdtype->setToolTip(
-        tr("低电平触发，一直按着一直输入和电脑键盘类似 默认为此模式\n"
-                       "下降沿触发，一直按着只会触发一次键盘输入，脚踏开关等可以用此种模式\n"
-                       "边沿触发模式，按下和松开按键都会触发一次，接开关型可以用此种模式"));
+    cbbkbdtype->setToolTip(tr("低电平触发，一直按着一直输入和电脑键盘类似 默认为此模式\n"
+                              "下降沿触发，一直按着只会触发一次键盘输入，脚踏开关等可以用此种模式\n"
+                              "边沿触发模式，按下和松开按键都会触发一次，接开关型可以用此种模式"));
     cbbkbdtype->setAccessibleName(tr("键盘模式"));
     cbbkbdtype->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbbkbdtype->setMinimumContentsLength(9);

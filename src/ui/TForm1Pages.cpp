@@ -117,14 +117,13 @@ void TForm1::BuildKeyboardPage() {
     modifiers->setSpacing(0);
     AddRow(modifiers, {chkCtrl, chkAlt, chkShift, chkWin});
 
-    RadioGroup1 = MakeRadioGroup(
-        grpkey, "RadioGroup1", tr("特殊按键"),
-        {tr("无"), tr("回车"), QStringLiteral("ESC"), QStringLiteral("Delete"),
-         QStringLiteral("Backspace"), QStringLiteral("Insert"), QStringLiteral("Home"), QStringLiteral("End"),
-         QStringLiteral("Prtsc"), QStringLiteral("Power"), tr("空格"), QStringLiteral("Tab"),
-         tr("上一页"), tr("下一页"), tr("左"), tr("右"),
-         tr("上"), tr("下")},
-        5);
+    RadioGroup1 = MakeRadioGroup(grpkey, "RadioGroup1", tr("特殊按键"),
+                                 {tr("无"), tr("回车"), QStringLiteral("ESC"), QStringLiteral("Delete"),
+                                  QStringLiteral("Backspace"), QStringLiteral("Insert"),
+                                  QStringLiteral("Home"), QStringLiteral("End"), QStringLiteral("Prtsc"),
+                                  QStringLiteral("Power"), tr("空格"), QStringLiteral("Tab"), tr("上一页"),
+                                  tr("下一页"), tr("左"), tr("右"), tr("上"), tr("下")},
+                                 5);
     rgfn = MakeRadioGroup(grpkey, "rgfn", QStringLiteral("Fn"), Numbered(tr("无"), "F", 24), 5);
     Label5 = MakeLabel(grpkey, "Label5", tr("按键HID码"));
     edtHID = MakeEdit(grpkey, "edtHID");
@@ -149,14 +148,12 @@ void TForm1::BuildKeyboardPage() {
 }
 
 void TForm1::BuildConsumerPage() {
-    rgmm = MakeRadioGroup(tsmk, "rgmm", {},
-                          {tr("静音"), tr("音量减 "), tr("音量加 "),
-                           tr("下一首 "), tr("上一首 "), tr("停止 "),
-                           tr("暂停/播放  "), tr("快进"), tr("快退"),
-                           tr("sleep睡眠"), tr("POWEROFF关机"),
-                           tr("安卓HOME"), tr("安卓MENU"), tr("安卓BACK"),
-                           tr("计算器"), tr("自定义")},
-                          2);
+    rgmm =
+        MakeRadioGroup(tsmk, "rgmm", {},
+                       {tr("静音"), tr("音量减 "), tr("音量加 "), tr("下一首 "), tr("上一首 "), tr("停止 "),
+                        tr("暂停/播放  "), tr("快进"), tr("快退"), tr("sleep睡眠"), tr("POWEROFF关机"),
+                        tr("安卓HOME"), tr("安卓MENU"), tr("安卓BACK"), tr("计算器"), tr("自定义")},
+                       2);
     edtmmhid = MakeEdit(tsmk, "edtmmhid");
     Label16 = MakeLabel(tsmk, "Label16", tr("自定义"));
     Label17 = MakeLabel(tsmk, "Label17", QStringLiteral("Label17"));
@@ -178,9 +175,8 @@ void TForm1::BuildConsumerPage() {
 }
 
 void TForm1::BuildMousePage() {
-    rgmouse = MakeRadioGroup(
-        tsmouse, "rgmouse", tr("按键"),
-        {tr("无"), tr("左键"), tr("中键"), tr("右键")}, 1);
+    rgmouse =
+        MakeRadioGroup(tsmouse, "rgmouse", tr("按键"), {tr("无"), tr("左键"), tr("中键"), tr("右键")}, 1);
     GroupBox3 = MakeGroup(tsmouse, "GroupBox3", tr("移动"));
     rbmovenone = MakeRadio(GroupBox3, "rbmovenone", tr("无"));
     rbmovenone->setChecked(true);
@@ -218,10 +214,9 @@ void TForm1::BuildMousePage() {
 }
 
 void TForm1::BuildAbsMousePage() {
-    rbabsmouse = MakeRadioGroup(tsabsmouse, "rbabsmouse", tr("按键"),
-                                {tr("无"), tr("左键"), tr("中键"),
-                                 tr("右键"), QStringLiteral("X1"), QStringLiteral("X2")},
-                                1);
+    rbabsmouse = MakeRadioGroup(
+        tsabsmouse, "rbabsmouse", tr("按键"),
+        {tr("无"), tr("左键"), tr("中键"), tr("右键"), QStringLiteral("X1"), QStringLiteral("X2")}, 1);
     GroupBox4 = MakeGroup(tsabsmouse, "GroupBox4", tr("相对移动"));
     rbabsmovenone = MakeRadio(GroupBox4, "rbabsmovenone", tr("无"));
     rbabsmovenone->setChecked(true);
@@ -322,8 +317,7 @@ void TForm1::BuildStringPage() {
 }
 
 void TForm1::BuildJoystickPage() {
-    rgJoykey = MakeRadioGroup(tsjoy, "rgJoykey", tr("按键"),
-                              Numbered(tr("无"), tr("按钮"), 16), 2);
+    rgJoykey = MakeRadioGroup(tsjoy, "rgJoykey", tr("按键"), Numbered(tr("无"), tr("按钮"), 16), 2);
     Label21 = MakeLabel(tsjoy, "Label21", QStringLiteral("X"));
     Label22 = MakeLabel(tsjoy, "Label22", QStringLiteral("Y"));
     Label23 = MakeLabel(tsjoy, "Label23", QStringLiteral("Z"));
@@ -358,8 +352,7 @@ void TForm1::BuildPcPage() {
     lightBlue.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
     Label8->setPalette(lightBlue);
 
-    GroupBox2 =
-        MakeGroup(tspc, "GroupBox2", tr("添加操作 (*复杂操作建议自行写脚本或程序然后运行调用)"));
+    GroupBox2 = MakeGroup(tspc, "GroupBox2", tr("添加操作 (*复杂操作建议自行写脚本或程序然后运行调用)"));
     Label3 = MakeLabel(GroupBox2, "Label3", tr("电脑操作"));
     // The operations are the key words of script lines, which the editor writes into script files as
     // they are shown: data, the same in every language.
@@ -393,10 +386,10 @@ void TForm1::BuildPcPage() {
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setAccessibleName(tr("操作列表"));
     // An example script: script lines are data.
-    ListBox1->addItems({QStringLiteral("运行程序 |notepad|2000"),                     // untranslated
-                        QStringLiteral("按下键盘 |a|100"),                            // untranslated
-                        QStringLiteral("按下键盘 |[ENTER]|100"),                      // untranslated
-                        QStringLiteral("鼠标点击坐标 |333,290|1"),                    // untranslated
+    ListBox1->addItems({QStringLiteral("运行程序 |notepad|2000"),                       // untranslated
+                        QStringLiteral("按下键盘 |a|100"),                              // untranslated
+                        QStringLiteral("按下键盘 |[ENTER]|100"),                        // untranslated
+                        QStringLiteral("鼠标点击坐标 |333,290|1"),                      // untranslated
                         QStringLiteral("打开文件/网址 |https://www.example.com|100")}); // untranslated
     btnload = MakeButton(tspc, "btnload", tr("文件加载"));
     btnsavesc = MakeButton(tspc, "btnsavesc", tr("另存文件"));

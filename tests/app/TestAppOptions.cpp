@@ -35,8 +35,8 @@ void TestAppOptions::parses_data() {
                                   << QString() << false;
     QTest::newRow("help") << QStringList{"--help"} << false << "--log-file <FILE>" << false << QString()
                           << false;
-    QTest::newRow("help names --lang") << QStringList{"--help"} << false << "--lang <LANG>" << false
-                                       << QString() << false;
+    QTest::newRow("help names --lang")
+        << QStringList{"--help"} << false << "--lang <LANG>" << false << QString() << false;
     QTest::newRow("-h") << QStringList{"-h", "--devsim"} << false << "Usage: pinkeys" << false << QString()
                         << false;
     QTest::newRow("version") << QStringList{"--version"} << false << "pinkeys " PINKEYS_VERSION "\n"

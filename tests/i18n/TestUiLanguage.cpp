@@ -56,8 +56,9 @@ Seen RunProgram(const QStringList& extraArguments) {
     QTemporaryDir runtimeDir;
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     const QString logPath = appDir.filePath(QStringLiteral("events.log"));
-    QStringList arguments{QStringLiteral("pinkeys"), QStringLiteral("--devsim"), QStringLiteral("--app-dir"),
-                          appDir.path(), QStringLiteral("--log-file"), logPath};
+    QStringList arguments{QStringLiteral("pinkeys"),    QStringLiteral("--devsim"),
+                          QStringLiteral("--app-dir"),  appDir.path(),
+                          QStringLiteral("--log-file"), logPath};
     arguments << extraArguments;
     std::vector<QByteArray> bytes;
     for (const QString& argument : arguments)
@@ -110,23 +111,40 @@ private slots:
         QTest::addColumn<UiLanguage>("language");
         const UiLanguage en = UiLanguage::English;
         const UiLanguage zh = UiLanguage::Chinese;
-        QTest::newRow("en_US.UTF-8") << "en_US.UTF-8" << "" << en;
-        QTest::newRow("en_GB") << "en_GB" << "" << en;
-        QTest::newRow("en") << "en" << "" << en;
-        QTest::newRow("en@euro") << "en_IE@euro" << "" << en;
-        QTest::newRow("zh_CN.UTF-8") << "zh_CN.UTF-8" << "" << zh;
-        QTest::newRow("zh_TW") << "zh_TW" << "" << zh;
-        QTest::newRow("C") << "C" << "" << zh;
-        QTest::newRow("C.UTF-8") << "C.UTF-8" << "" << zh;
-        QTest::newRow("POSIX") << "POSIX" << "" << zh;
-        QTest::newRow("unset") << "" << "" << zh;
-        QTest::newRow("no translation: German") << "de_DE.UTF-8" << "" << zh;
-        QTest::newRow("not a prefix: eng") << "eng" << "" << zh;
-        QTest::newRow("LANGUAGE first") << "zh_CN.UTF-8" << "en_GB:zh_CN" << en;
-        QTest::newRow("LANGUAGE skips untranslated") << "en_US.UTF-8" << "fr:zh_TW:en" << zh;
-        QTest::newRow("LANGUAGE without ours") << "en_US.UTF-8" << "fr:de" << en;
-        QTest::newRow("LANGUAGE ignored under C") << "C.UTF-8" << "en_US" << zh;
-        QTest::newRow("LANGUAGE ignored under POSIX") << "POSIX" << "en" << zh;
+        QTest::newRow("en_US.UTF-8") << "en_US.UTF-8"
+                                     << "" << en;
+        QTest::newRow("en_GB") << "en_GB"
+                               << "" << en;
+        QTest::newRow("en") << "en"
+                            << "" << en;
+        QTest::newRow("en@euro") << "en_IE@euro"
+                                 << "" << en;
+        QTest::newRow("zh_CN.UTF-8") << "zh_CN.UTF-8"
+                                     << "" << zh;
+        QTest::newRow("zh_TW") << "zh_TW"
+                               << "" << zh;
+        QTest::newRow("C") << "C"
+                           << "" << zh;
+        QTest::newRow("C.UTF-8") << "C.UTF-8"
+                                 << "" << zh;
+        QTest::newRow("POSIX") << "POSIX"
+                               << "" << zh;
+        QTest::newRow("unset") << ""
+                               << "" << zh;
+        QTest::newRow("no translation: German") << "de_DE.UTF-8"
+                                                << "" << zh;
+        QTest::newRow("not a prefix: eng") << "eng"
+                                           << "" << zh;
+        QTest::newRow("LANGUAGE first") << "zh_CN.UTF-8"
+                                        << "en_GB:zh_CN" << en;
+        QTest::newRow("LANGUAGE skips untranslated") << "en_US.UTF-8"
+                                                     << "fr:zh_TW:en" << zh;
+        QTest::newRow("LANGUAGE without ours") << "en_US.UTF-8"
+                                               << "fr:de" << en;
+        QTest::newRow("LANGUAGE ignored under C") << "C.UTF-8"
+                                                  << "en_US" << zh;
+        QTest::newRow("LANGUAGE ignored under POSIX") << "POSIX"
+                                                      << "en" << zh;
     }
 
     void languageOfTheLocale() {
@@ -154,7 +172,8 @@ private slots:
         QTest::newRow("zh_CN locale") << QByteArray("zh_CN.UTF-8") << QStringList{} << false;
         QTest::newRow("en_US locale") << QByteArray("en_US.UTF-8") << QStringList{} << true;
         QTest::newRow("--lang en") << QByteArray("zh_CN.UTF-8") << QStringList{"--lang", "en"} << true;
-        QTest::newRow("--lang zh over en_US") << QByteArray("en_US.UTF-8") << QStringList{"--lang", "zh"} << false;
+        QTest::newRow("--lang zh over en_US")
+            << QByteArray("en_US.UTF-8") << QStringList{"--lang", "zh"} << false;
     }
 
     void programSpeaksTheLanguage() {
@@ -164,7 +183,8 @@ private slots:
         qputenv("LANG", lang);
 
         const Seen seen = RunProgram(arguments);
-        const QStringList chineseTabs{"键盘", "多媒体/消费电子", "鼠标", "字符串（多键）", "电脑软件操作", "批量设置"};
+        const QStringList chineseTabs{"键盘",           "多媒体/消费电子", "鼠标",
+                                      "字符串（多键）", "电脑软件操作",    "批量设置"};
         const QStringList englishTabs{"Keyboard", "Multimedia", "Mouse", "String", "PC KM", "Batch"};
         QCOMPARE(seen.visibleTabs, english ? englishTabs : chineseTabs);
         QCOMPARE(seen.button1, english ? QStringLiteral("Set") : QStringLiteral("设置键值"));
