@@ -111,7 +111,7 @@ ENGLISH = {
     # PC operations tab
     "此页功能使用的是软件模拟 需本软件运行配合": "This page acts through this tool: keep it running",
     "添加操作 (*复杂操作建议自行写脚本或程序然后运行调用)":
-        "Add operation (for complex work write your own script or program and run it)",
+        "Add operation (for complex work, write a script or program and run that)",
     "电脑操作": "Operation",
     "参数": "Parameter",
     "延时 ": "Delay ",

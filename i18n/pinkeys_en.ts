@@ -659,7 +659,7 @@ Both edges: types once on press and once on release; for switches</translation>
     </message>
     <message>
         <source>添加操作 (*复杂操作建议自行写脚本或程序然后运行调用)</source>
-        <translation>Add operation (for complex work write your own script or program and run it)</translation>
+        <translation>Add operation (for complex work, write a script or program and run that)</translation>
     </message>
     <message>
         <source>电脑操作</source>
