@@ -18,11 +18,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace pinkeys {
 namespace {
@@ -210,11 +213,16 @@ void TestScriptRunner::severalRunsAtOnce() {
             rig.log.indexOf(QStringLiteral("按下键盘 |d|30")));
     QVERIFY(rig.log.indexOf(QStringLiteral("按下键盘 |c|30")) <
             rig.log.indexOf(QStringLiteral("按下键盘 |b|30")));
-    QStringList first, second;
+    // Each run has an injector of its own; which of the two threads makes its injector first is up to
+    // the scheduler.
+    QMap<int, QStringList> keysOf;
     for (const InjectedEvent& e : rig.input.events())
-        (e.injector == 1 ? first : second) << QString::number(e.virtualKey, 16);
-    QCOMPARE(first, (QStringList{"41", "41", "42", "42"}));
-    QCOMPARE(second, (QStringList{"43", "43", "44", "44"}));
+        keysOf[e.injector] << QString::number(e.virtualKey, 16);
+    QCOMPARE(keysOf.size(), 2);
+    QList<QStringList> runs = keysOf.values();
+    std::sort(runs.begin(), runs.end());
+    QCOMPARE(runs.at(0), (QStringList{"41", "41", "42", "42"}));
+    QCOMPARE(runs.at(1), (QStringList{"43", "43", "44", "44"}));
 }
 
 void TestScriptRunner::runsGoOnWhileAModalWindowIsOpen() {
