@@ -44,7 +44,9 @@ void LogFileWriter::writeLine(const QString& line) {
         }
     }
     const qint64 written = file_.write(bytes);
-    file_.flush();
+    // A full disk must not go unnoticed: an unattended run relies on this file.
+    if (!file_.flush() || written != bytes.size())
+        reportOnce(QStringLiteral("cannot write the log file '%1': %2").arg(path_, file_.errorString()));
     if (written > 0)
         size_ += written;
 }

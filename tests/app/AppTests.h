@@ -75,6 +75,7 @@ private slots:
     void rotatesWholeLines_data();
     void rotatesWholeLines();
     void fileOverTheLimitIsMovedAtTheFirstLine();
+    void failedWriteIsSaidOnce();
 };
 
 class TestTrayResidence : public QObject {

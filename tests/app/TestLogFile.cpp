@@ -3,8 +3,14 @@
 #include "app/LogFileWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 namespace pinkeys {
 namespace {
@@ -24,6 +30,22 @@ QString NumberedLine(int number, int length) {
     while (line.toUtf8().size() < length)
         line += u'x';
     return line;
+}
+
+// What `work` writes to standard error.
+QByteArray StandardErrorOf(const std::function<void()>& work) {
+    QTemporaryFile file;
+    if (!file.open())
+        return "cannot make a file for standard error";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
 }
 
 } // namespace
@@ -89,6 +111,21 @@ void TestLogFile::fileOverTheLimitIsMovedAtTheFirstLine() {
     writer.writeLine(QStringLiteral("first"));
     QCOMPARE(ReadBytes(path), QByteArray("first\n"));
     QCOMPARE(ReadBytes(path + QStringLiteral(".1")), earlier);
+}
+
+// A disk that is full (/dev/full answers every write so) is said once, not once a line.
+void TestLogFile::failedWriteIsSaidOnce() {
+    const QString full = QStringLiteral("/dev/full");
+    if (!QFileInfo::exists(full))
+        QSKIP("this system has no /dev/full");
+    LogFileWriter writer;
+    QString error;
+    QVERIFY2(writer.open(full, &error), qPrintable(error));
+    const QByteArray said = StandardErrorOf([&] {
+        writer.writeLine(QStringLiteral("first"));
+        writer.writeLine(QStringLiteral("second"));
+    });
+    QCOMPARE(said.count("cannot write the log file '/dev/full'"), 1);
 }
 
 } // namespace pinkeys
