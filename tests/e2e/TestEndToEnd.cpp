@@ -54,11 +54,17 @@ private:
     }
     // Asks the tool's main window to close, as a window manager's close button does.
     static bool closeMainWindow() {
-        QProcess search;
-        search.start("xdotool", {"search", "--name", "^TRV530$"});
-        if (!search.waitForFinished(5000))
-            return false;
-        const QList<QByteArray> ids = search.readAllStandardOutput().split('\n');
+        // A window that goes away during the search ends it with an X error: then it is asked again.
+        QList<QByteArray> ids;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QProcess search;
+            search.start("xdotool", {"search", "--name", "^TRV530$"});
+            if (!search.waitForFinished(5000))
+                return false;
+            ids = search.readAllStandardOutput().split('\n');
+            if (!search.readAllStandardError().contains("X Error"))
+                break;
+        }
         Display* display = XOpenDisplay(nullptr);
         if (!display)
             return false;

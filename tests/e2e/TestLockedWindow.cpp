@@ -18,11 +18,17 @@ private:
     QProcess trayer_;
     QProcess tool_;
 
+    // A search walks the window tree while the tool and the tray make and destroy windows; a window that
+    // goes away under it ends the walk with an X error and an empty answer, which is asked again.
     static QString Xdotool(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        process.waitForFinished(20000);
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        for (int attempt = 0;; ++attempt) {
+            QProcess process;
+            process.start(QStringLiteral("xdotool"), arguments);
+            process.waitForFinished(20000);
+            const QString output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+            if (attempt == 9 || !process.readAllStandardError().contains("X Error"))
+                return output;
+        }
     }
     // The ids of the shown windows whose title is exactly `title`.
     static QString Shown(const QString& title) {
