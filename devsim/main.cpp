@@ -54,6 +54,8 @@ int usageError(const QString& text) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pinkeys-devsim"));
+    // Before the socket exists: a signal that comes right after it appears still removes it.
+    quitOnTerminationSignals(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -120,7 +122,6 @@ int main(int argc, char* argv[]) {
     QObject::connect(&input, &StdinLineReader::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&console, &DevsimConsole::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    quitOnTerminationSignals(app);
     const int code = app.exec();
     // While the console is there to tell the reports dropped at the end.
     server.unplug();

@@ -129,8 +129,10 @@ void DevsimProgramTest::endOfInputQuitsAndRemovesTheSocket() {
 
     start(devsim, {});
     QTRY_COMPARE_WITH_TIMEOUT(devsimSocketPaths().size(), 1, 10000);
-    devsim.terminate();
+    devsim.terminate(); // as soon as the socket is there
     QVERIFY(devsim.waitForFinished(5000));
+    QCOMPARE(devsim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(devsim.exitCode(), 0);
     QVERIFY(devsimSocketPaths().isEmpty());
 }
 
