@@ -4,45 +4,17 @@
 #include "devsim/DevsimConsole.h"
 #include "devsim/DevsimServer.h"
 #include "devsim/StdinLineReader.h"
+#include "platform/linux/QuitOnSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace pinkeys;
 
 namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
-}
-
-// SIGTERM, SIGINT and SIGHUP end the event loop, so that the socket is removed on the way out.
-void quitOnTerminationSignals(QCoreApplication& app) {
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
-        char byte = 0;
-        while (::read(g_signalPipe[0], &byte, 1) > 0) {
-        }
-        app.quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-}
 
 int usageError(const QString& text) {
     std::fprintf(stderr, "pinkeys-devsim: %s\n", text.toLocal8Bit().constData());
@@ -54,8 +26,9 @@ int usageError(const QString& text) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pinkeys-devsim"));
-    // Before the socket exists: a signal that comes right after it appears still removes it.
-    quitOnTerminationSignals(app);
+    // SIGTERM, SIGINT and SIGHUP end the event loop, so that the socket is removed on the way out. Caught
+    // before the socket exists: a signal that comes right after it appears still removes it.
+    const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

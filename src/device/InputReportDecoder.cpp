@@ -12,9 +12,8 @@ struct Text {
 
 using Data = std::array<std::uint8_t, InputReport::DataSize>;
 
-// Two upper-case hex digits, as %02X writes a byte.
 QString Hex2(std::uint8_t byte) {
-    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    return QString::asprintf("%02X", byte);
 }
 
 std::uint32_t LittleEndian32(const Data& d, int at) {

@@ -1,4 +1,4 @@
-#include "app/QuitOnSignals.h"
+#include "platform/linux/QuitOnSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

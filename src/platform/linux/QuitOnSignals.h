@@ -12,10 +12,11 @@ namespace pinkeys {
 
 // Turns the signals that ask a process to end (SIGTERM from `kill` or the session, SIGINT from Ctrl+C,
 // SIGHUP at logout) into a normal end of the event loop: QCoreApplication::exit(0), so exec() returns
-// and everything after it runs as when the main window is closed (running scripts stop and let go of
-// what they hold, the hot keys are released, the log file is closed, the instance lock is removed).
-// The handler only writes a byte into a pipe; the GUI thread reads it through a QSocketNotifier. One
-// object at a time; the previous handlers come back when it is destroyed. GUI thread.
+// and everything after it runs as at a normal end (in pinkeys as when the main window is closed: running
+// scripts stop and let go of what they hold, the hot keys are released, the log file is closed, the
+// instance lock is removed; in pinkeys-devsim the socket is removed). The handler only writes a byte into
+// a pipe; the main thread reads it through a QSocketNotifier. One object at a time; the previous handlers
+// come back when it is destroyed.
 class QuitOnSignals : public QObject {
 public:
     // Needs the application object. When the pipe cannot be made, the signals keep their previous
