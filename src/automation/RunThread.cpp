@@ -30,12 +30,14 @@ public:
     InputInjector* injector() const { return injector_; }
     void pressKey(int virtualKey) {
         injector_->keyDown(virtualKey);
-        keys_.push_back(virtualKey);
+        keys_.push_back({false, virtualKey});
     }
-    void releaseKey(int virtualKey) {
-        injector_->keyUp(virtualKey);
-        std::erase(keys_, virtualKey);
+    void releaseKey(int virtualKey) { release({false, virtualKey}); }
+    void pressCharacter(char32_t character) {
+        injector_->characterDown(character);
+        keys_.push_back({true, static_cast<int>(character)});
     }
+    void releaseCharacter(char32_t character) { release({true, static_cast<int>(character)}); }
     void pressButton() {
         injector_->leftButtonDown();
         button_ = true;
@@ -48,12 +50,26 @@ public:
         if (button_)
             releaseButton();
         while (!keys_.empty())
-            releaseKey(keys_.back());
+            release(keys_.back());
     }
 
 private:
+    // A key pressed alone, or a character with the modifiers its key needs.
+    struct Key {
+        bool character;
+        int value;
+        bool operator==(const Key&) const = default;
+    };
+    void release(Key key) {
+        if (key.character)
+            injector_->characterUp(static_cast<char32_t>(key.value));
+        else
+            injector_->keyUp(key.value);
+        std::erase(keys_, key);
+    }
+
     InputInjector* injector_;
-    std::vector<int> keys_;
+    std::vector<Key> keys_;
     bool button_ = false;
 };
 
@@ -129,7 +145,7 @@ bool RunThread::Perform(const ScriptStep& step, const QString& line, InputInject
     case ScriptStep::Kind::PressKey:
         if (step.keyCode == 0)
             return true;
-        return injector ? PressKey(step.keyCode, held) : InputUnavailable();
+        return injector ? PressKey(step, held) : InputUnavailable();
     case ScriptStep::Kind::ClickAt:
         if (!step.point)
             return true;
@@ -145,19 +161,19 @@ bool RunThread::Perform(const ScriptStep& step, const QString& line, InputInject
     return true;
 }
 
-bool RunThread::PressKey(int code, HeldInput& held) {
-    const int key = code & 0xFF;
-    const bool shift = (code & ShiftBit) != 0;
-    if (shift)
-        held.pressKey(VkShift);
+bool RunThread::PressKey(const ScriptStep& step, HeldInput& held) {
+    if (step.character)
+        held.pressCharacter(step.character);
+    else
+        held.pressKey(step.keyCode & 0xFF);
     // The hold runs from the key press; the log hand-off happens within it.
     const ThreadClock::TimePoint down = environment_.clock->now();
-    held.pressKey(key);
-    if (!RunnerLog(KeyLogLine(code)) || !environment_.clock->sleepUntil(down + KeyHold, stop_))
+    if (!RunnerLog(KeyLogLine(step.keyCode)) || !environment_.clock->sleepUntil(down + KeyHold, stop_))
         return false;
-    held.releaseKey(key);
-    if (shift)
-        held.releaseKey(VkShift);
+    if (step.character)
+        held.releaseCharacter(step.character);
+    else
+        held.releaseKey(step.keyCode & 0xFF);
     return true;
 }
 

@@ -26,9 +26,9 @@ struct RunEnvironment {
 // One run of a script on a thread of its own. It is made suspended on the GUI thread, gets its own copy
 // of the script, and is then started; from then on the thread owns it and deletes it at the end of the
 // run. Nobody waits for it. It performs the lines one after the other: program starts, key presses
-// (held 20 ms), left clicks (held 10 ms), openings and waits, handing every log line to the GUI thread.
-// A stop request ends it before its next step and cuts short a hold or a wait; whatever ends the run,
-// no key or button it pressed stays down.
+// (held 20 ms, with the modifiers a character needs around the key), left clicks (held 10 ms), openings and
+// waits, handing every log line to the GUI thread. A stop request ends it before its next step and cuts short
+// a hold or a wait; whatever ends the run, no key or button it pressed stays down.
 class RunThread {
 public:
     static constexpr std::chrono::milliseconds KeyHold{20};
@@ -50,7 +50,7 @@ private:
     bool RunnerLog(const QString& text);
     // False when the run was stopped during the step.
     bool Perform(const ScriptStep& step, const QString& line, InputInjector* injector, HeldInput& held);
-    bool PressKey(int code, HeldInput& held);
+    bool PressKey(const ScriptStep& step, HeldInput& held);
     bool ClickAt(int x, int y, HeldInput& held);
     bool InputUnavailable();
 

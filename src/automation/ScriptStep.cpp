@@ -97,6 +97,14 @@ std::optional<float> ParseDelay(const QString& text) {
                                                    : (value > 0 ? largest : -largest));
 }
 
+char32_t KeyStepCharacter(const QString& parameter) {
+    if ((parameter.contains(u'[') && parameter.contains(u']')) || parameter.isEmpty())
+        return 0;
+    return parameter[0].isHighSurrogate() && parameter.size() > 1
+               ? QChar::surrogateToUcs4(parameter[0], parameter[1])
+               : parameter[0].unicode();
+}
+
 int KeyStepCode(const QString& parameter, const CharacterKeyLookup& lookup) {
     if (parameter.contains(u'[') && parameter.contains(u']')) {
         const QString upper = UpperAsciiLetters(parameter);
@@ -106,11 +114,9 @@ int KeyStepCode(const QString& parameter, const CharacterKeyLookup& lookup) {
         }
         return 0;
     }
-    if (parameter.isEmpty() || !lookup)
+    const char32_t first = KeyStepCharacter(parameter);
+    if (first == 0 || !lookup)
         return 0;
-    const char32_t first = parameter[0].isHighSurrogate() && parameter.size() > 1
-                               ? QChar::surrogateToUcs4(parameter[0], parameter[1])
-                               : parameter[0].unicode();
     const int code = lookup(first);
     return code < 0 ? 0 : code;
 }
@@ -143,6 +149,8 @@ std::optional<ScriptStep> DecideStep(const QString& line, const CharacterKeyLook
         break;
     case ScriptStep::Kind::PressKey:
         step.keyCode = KeyStepCode(parameter, lookup);
+        if (step.keyCode != 0)
+            step.character = KeyStepCharacter(parameter);
         break;
     case ScriptStep::Kind::ClickAt:
         step.point = ParseClickParameter(parameter);

@@ -18,12 +18,9 @@ struct ScriptKeyName {
 };
 extern const std::array<ScriptKeyName, 27> ScriptKeyNames;
 
-// Bit of a key code that asks for Shift around the key.
-inline constexpr int ShiftBit = 0x100;
-inline constexpr int VkShift = 0x10;
-
-// The key that types a character on the current keyboard layout: the virtual-key code in the low byte,
-// ShiftBit when Shift is needed; -1 when no key types it.
+// The key that types a character on the current keyboard layout: the virtual-key code in the low byte
+// with the modifier bits of InputInjector.h (0x100 Shift, 0x600 AltGr), VkPacket for a character no key
+// types; -1 when it cannot be typed.
 using CharacterKeyLookup = std::function<int(char32_t character)>;
 
 // What one script line asks for, decided from its text alone.
@@ -32,8 +29,11 @@ struct ScriptStep {
     Kind kind = Kind::Unknown;
     // RunProgram and OpenItem: the trimmed parameter.
     QString parameter;
-    // PressKey: the code to press (ShiftBit included); 0 presses nothing and logs nothing.
+    // PressKey: the code logged, modifier bits included; 0 presses nothing and logs nothing.
     int keyCode = 0;
+    // PressKey: the character typed, with the modifiers its key needs; 0 for a named key, which presses
+    // the key of keyCode alone.
+    char32_t character = 0;
     // ClickAt: the position; none when the parameter has no ",".
     std::optional<QPoint> point;
     // The line's delay as read; above 0 it gets a delay line, of delayMs().
@@ -54,6 +54,8 @@ std::optional<float> ParseDelay(const QString& text);
 // the parameter with a to z upper-cased (0 when none); otherwise the key of its first character
 // (0 when it is empty or no key types it).
 int KeyStepCode(const QString& parameter, const CharacterKeyLookup& lookup);
+// The character a key step's parameter types: its first character, without brackets; 0 otherwise.
+char32_t KeyStepCharacter(const QString& parameter);
 // x and y of a click parameter: the integers at the start of the text and after its first ",";
 // nullopt without a ",".
 std::optional<QPoint> ParseClickParameter(const QString& parameter);

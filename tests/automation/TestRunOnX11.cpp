@@ -1,12 +1,14 @@
 // Script runs with real XTest input on Xvfb, received by a separate X client window that records what
 // arrives: typed characters with Shift where needed, Enter and F-keys as their keysyms, a click at a
-// screen position, the holds; and the emergency stop letting go of a held key on the server.
+// screen position, the holds; characters on every level of the us, de and fr layouts and on none; and
+// the emergency stop letting go of a held key on the server.
 #include "AutomationRig.h"
 
 #include "app/PinkeysApplication.h"
 #include "platform/linux/SteadyThreadClock.h"
 #include "platform/linux/XTestInputInjector.h"
 #include "support/X11InputRecorder.h"
+#include "support/X11KeyboardLayout.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -33,6 +35,10 @@ bool KeyIsDown(unsigned long keysym) {
     return (keys[code / 8] >> (code % 8)) & 1;
 }
 
+bool IsModifier(unsigned long keysym) {
+    return keysym == XK_Shift_L || keysym == XK_ISO_Level3_Shift;
+}
+
 } // namespace
 
 class TestRunOnX11 : public QObject {
@@ -40,6 +46,8 @@ class TestRunOnX11 : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "runs under xvfb-run"); }
     void runTypesAndClicksIntoAWindow();
+    void typesEveryLevelOfTheLayout_data();
+    void typesEveryLevelOfTheLayout();
     void emergencyStopLetsGoOfAKeyOnTheServer();
 };
 
@@ -93,6 +101,88 @@ void TestRunOnX11::runTypesAndClicksIntoAWindow() {
     std::sort(holds.begin(), holds.end());
     QVERIFY2(holds[2] >= 18 && holds[2] < 200, qPrintable(QString::number(holds[2])));
     QVERIFY(!KeyIsDown(XK_Shift_L));
+}
+
+void TestRunOnX11::typesEveryLevelOfTheLayout_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QList<qulonglong>>("keysyms");
+    QTest::newRow("us") << "us" << QStringLiteral("aA@é") << QStringList{"0041", "0141", "0132", "00e7"}
+                        << QList<qulonglong>{XK_a, XK_A, XK_at, XK_eacute};
+    QTest::newRow("de") << "de" << QStringLiteral("@{z€\\")
+                        << QStringList{"0651", "0637", "005a", "0645", "06bd"}
+                        << QList<qulonglong>{XK_at, XK_braceleft, XK_z, XK_EuroSign, XK_backslash};
+    QTest::newRow("fr") << "fr" << QStringLiteral("0@aé") << QStringList{"0130", "0630", "0041", "0032"}
+                        << QList<qulonglong>{XK_0, XK_at, XK_a, XK_eacute};
+}
+
+void TestRunOnX11::typesEveryLevelOfTheLayout() {
+    QFETCH(QString, layout);
+    QFETCH(QString, characters);
+    QFETCH(QStringList, codes);
+    QFETCH(QList<qulonglong>, keysyms);
+    X11KeyboardLayout loaded(layout.toStdString());
+    QVERIFY2(loaded.loaded(), loaded.symbols().c_str());
+    X11InputRecorder window(100, 120, 300, 200);
+    QVERIFY(window.ready());
+    AutomationRig rig(std::make_shared<SteadyThreadClock>(),
+                      []() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); });
+    rig.form.ListBox1->clear();
+    std::size_t expectedEvents = 0;
+    for (int i = 0; i < characters.size(); ++i) {
+        rig.form.ListBox1->addItem(QStringLiteral("按下键盘 |%1|0").arg(characters[i]));
+        const int code = codes[i].toInt(nullptr, 16);
+        expectedEvents += 2 * (1 + ((code & 0x100) ? 1 : 0) + ((code & 0x600) ? 1 : 0));
+    }
+    auto recording = std::async(std::launch::async,
+                                [&window, expectedEvents] { return window.waitFor(expectedEvents, 10000); });
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    const std::vector<X11InputRecorder::Event> events = recording.get();
+
+    QStringList logged;
+    for (const QString& line : rig.log) {
+        if (line.startsWith(QStringLiteral("键盘vk:")))
+            logged << line.mid(5, 4);
+    }
+    QCOMPARE(logged, codes);
+    // Each character arrives with exactly the modifiers its code names held: those of the character
+    // before were let go after it.
+    QList<qulonglong> pressed;
+    std::vector<unsigned long> modifiersDown;
+    std::vector<unsigned long> holds;
+    unsigned long pressTime = 0;
+    for (const auto& event : events) {
+        if (IsModifier(event.keysym)) {
+            if (event.type == Type::KeyDown)
+                modifiersDown.push_back(event.keysym);
+            else
+                std::erase(modifiersDown, event.keysym);
+            continue;
+        }
+        if (event.type == Type::KeyDown) {
+            const int code = codes.value(pressed.size()).toInt(nullptr, 16);
+            std::vector<unsigned long> needed;
+            if (code & 0x100)
+                needed.push_back(XK_Shift_L);
+            if (code & 0x600)
+                needed.push_back(XK_ISO_Level3_Shift);
+            QCOMPARE(modifiersDown, needed);
+            pressed << event.keysym;
+            pressTime = event.serverTime;
+        } else {
+            holds.push_back(event.serverTime - pressTime);
+        }
+    }
+    QCOMPARE(pressed, keysyms);
+    QVERIFY(modifiersDown.empty());
+    QVERIFY(!KeyIsDown(XK_Shift_L));
+    QVERIFY(!KeyIsDown(XK_ISO_Level3_Shift));
+    QCOMPARE(holds.size(), static_cast<std::size_t>(characters.size()));
+    std::sort(holds.begin(), holds.end());
+    QVERIFY2(holds[holds.size() / 2] >= 18 && holds[holds.size() / 2] < 200,
+             qPrintable(QString::number(holds[holds.size() / 2])));
 }
 
 void TestRunOnX11::emergencyStopLetsGoOfAKeyOnTheServer() {

@@ -33,6 +33,8 @@ private slots:
     void findsTheOperationByKeyWord();
     void keyParameters_data();
     void keyParameters();
+    void keyStepsKeepTheirCharacter_data();
+    void keyStepsKeepTheirCharacter();
     void clickParameters_data();
     void clickParameters();
     void logTexts();
@@ -197,6 +199,45 @@ void TestScriptStep::keyParameters() {
     QCOMPARE(step->keyCode, code);
 }
 
+void TestScriptStep::keyStepsKeepTheirCharacter_data() {
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<uint>("character");
+    QTest::newRow("AltGr is Ctrl and Alt") << "@" << 0x651 << uint('@');
+    QTest::newRow("Shift and AltGr") << QStringLiteral("¿") << 0x7BD << uint(0xBF);
+    QTest::newRow("a free key") << QStringLiteral("é") << 0xE7 << uint(0xE9);
+    QTest::newRow("first of several") << "@x" << 0x651 << uint('@');
+    QTest::newRow("outside the basic plane") << QStringLiteral("😀") << 0xE7 << uint(0x1F600);
+    QTest::newRow("a named key has none") << "[F10]" << 0x79 << 0u;
+    QTest::newRow("no key types it") << "x" << 0 << 0u;
+}
+
+void TestScriptStep::keyStepsKeepTheirCharacter() {
+    QFETCH(QString, parameter);
+    QFETCH(int, code);
+    QFETCH(uint, character);
+    // A German layout's answers, and a free key for anything outside it.
+    const CharacterKeyLookup german = [](char32_t c) -> int {
+        switch (c) {
+        case U'@':
+            return 0x651;
+        case U'|':
+            return 0x6E2;
+        case U'\u00BF':
+            return 0x7BD;
+        case U'x':
+            return -1;
+        default:
+            return 0xE7;
+        }
+    };
+    const std::optional<ScriptStep> step =
+        DecideStep(QStringLiteral("按下键盘 |%1|0").arg(parameter), german);
+    QVERIFY(step);
+    QCOMPARE(step->keyCode, code);
+    QCOMPARE(uint(step->character), character);
+}
+
 void TestScriptStep::clickParameters_data() {
     QTest::addColumn<QString>("parameter");
     QTest::addColumn<bool>("clicks");
@@ -229,6 +270,7 @@ void TestScriptStep::logTexts() {
     QCOMPARE(StartLogLine(5), QStringLiteral("开始运行：共5 条指令"));
     QCOMPARE(KeyLogLine(0x41), QStringLiteral("键盘vk:0041H "));
     QCOMPARE(KeyLogLine(0x141), QStringLiteral("键盘vk:0141H "));
+    QCOMPARE(KeyLogLine(0x651), QStringLiteral("键盘vk:0651H "));
     QCOMPARE(KeyLogLine(0x0D), QStringLiteral("键盘vk:000dH "));
     QCOMPARE(ClickLogLine(QPoint(333, 290)), QStringLiteral("333,290"));
     QCOMPARE(DelayLogLine(100), QStringLiteral("延时100毫秒"));

@@ -75,6 +75,24 @@ int FakeInputInjector::keyForCharacter(char32_t character) {
     return UsLayoutKey(character);
 }
 
+void FakeInputInjector::characterDown(char32_t character) {
+    const int code = UsLayoutKey(character);
+    if (code < 0)
+        return;
+    if (code & KeyShiftBit)
+        keyDown(0x10);
+    keyDown(code & 0xFF);
+}
+
+void FakeInputInjector::characterUp(char32_t character) {
+    const int code = UsLayoutKey(character);
+    if (code < 0)
+        return;
+    keyUp(code & 0xFF);
+    if (code & KeyShiftBit)
+        keyUp(0x10);
+}
+
 void FakeInputInjector::movePointer(int x, int y) {
     add(InjectedEvent::Kind::Move, 0, QPoint(x, y));
 }
@@ -92,7 +110,7 @@ void FakeInputInjector::add(InjectedEvent::Kind kind, int virtualKey, QPoint poi
 }
 
 int FakeInputInjector::UsLayoutKey(char32_t c) {
-    constexpr int Shift = 0x100;
+    constexpr int Shift = KeyShiftBit;
     if (c >= U'a' && c <= U'z')
         return static_cast<int>(c - U'a') + 'A';
     if (c >= U'A' && c <= U'Z')

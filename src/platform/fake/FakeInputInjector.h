@@ -51,6 +51,9 @@ public:
     void keyDown(int virtualKey) override;
     void keyUp(int virtualKey) override;
     int keyForCharacter(char32_t character) override;
+    // Recorded as the virtual keys of the US layout: Shift (0x10) around the key where needed.
+    void characterDown(char32_t character) override;
+    void characterUp(char32_t character) override;
     void movePointer(int x, int y) override;
     void leftButtonDown() override;
     void leftButtonUp() override;

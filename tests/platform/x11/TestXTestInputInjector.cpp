@@ -3,6 +3,7 @@
 #include "platform/linux/DesktopProgramLauncher.h"
 #include "platform/linux/XTestInputInjector.h"
 #include "support/X11InputRecorder.h"
+#include "support/X11KeyboardLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <bit>
 #include <thread>
 
 namespace pinkeys {
@@ -31,31 +34,152 @@ QPoint PointerOnRoot() {
     return {rootX, rootY};
 }
 
+// Every keysym of every key code, as the server maps them now.
+std::vector<unsigned long> Keymap() {
+    Display* display = XOpenDisplay(nullptr);
+    int min = 0, max = 0, perKeycode = 0;
+    XDisplayKeycodes(display, &min, &max);
+    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &perKeycode);
+    std::vector<unsigned long> keymap(syms, syms + (max - min + 1) * perKeycode);
+    XFree(syms);
+    XCloseDisplay(display);
+    return keymap;
+}
+
+bool NoKeyIsDown() {
+    Display* display = XOpenDisplay(nullptr);
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    XCloseDisplay(display);
+    return std::all_of(std::begin(keys), std::end(keys), [](char k) { return k == 0; });
+}
+
+bool IsModifier(unsigned long keysym) {
+    return keysym == XK_Shift_L || keysym == XK_ISO_Level3_Shift;
+}
+
 } // namespace
 
 void TestXTestInputInjector::initTestCase() {
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "runs under xvfb-run");
 }
 
-void TestXTestInputInjector::charactersOfTheKeymap_data() {
+void TestXTestInputInjector::typesEveryLevelOfTheLayout_data() {
+    QTest::addColumn<QString>("layout");
     QTest::addColumn<uint>("character");
     QTest::addColumn<int>("code");
-    QTest::newRow("a") << uint('a') << 0x41;
-    QTest::newRow("A with Shift") << uint('A') << 0x141;
-    QTest::newRow("7") << uint('7') << 0x37;
-    QTest::newRow("! is Shift and 1") << uint('!') << 0x131;
-    QTest::newRow("[") << uint('[') << 0xDB;
-    QTest::newRow("? is Shift and /") << uint('?') << 0x1BF;
-    QTest::newRow("double quote") << uint('"') << 0x1DE;
-    QTest::newRow("no key types it") << uint(0x53F3) << -1;
+    QTest::addColumn<qulonglong>("keysym");
+    QTest::addColumn<uint>("modifiers");
+    const uint shift = ShiftMask, altGr = Mod5Mask;
+    QTest::newRow("us a") << "us" << uint('a') << 0x41 << qulonglong(XK_a) << 0u;
+    QTest::newRow("us A with Shift") << "us" << uint('A') << 0x141 << qulonglong(XK_A) << shift;
+    QTest::newRow("us 7") << "us" << uint('7') << 0x37 << qulonglong(XK_7) << 0u;
+    QTest::newRow("us ! is Shift and 1") << "us" << uint('!') << 0x131 << qulonglong(XK_exclam) << shift;
+    QTest::newRow("us @ is Shift and 2") << "us" << uint('@') << 0x132 << qulonglong(XK_at) << shift;
+    QTest::newRow("us [") << "us" << uint('[') << 0xDB << qulonglong(XK_bracketleft) << 0u;
+    QTest::newRow("us ? is Shift and /") << "us" << uint('?') << 0x1BF << qulonglong(XK_question) << shift;
+    QTest::newRow("us double quote") << "us" << uint('"') << 0x1DE << qulonglong(XK_quotedbl) << shift;
+    QTest::newRow("us | is Shift and \\") << "us" << uint('|') << 0x1DC << qulonglong(XK_bar) << shift;
+    QTest::newRow("us Enter") << "us" << uint('\r') << 0x0D << qulonglong(XK_Return) << 0u;
+    QTest::newRow("us e acute on a free key") << "us" << uint(0xE9) << 0xE7 << qulonglong(XK_eacute) << 0u;
+    QTest::newRow("us euro on a free key") << "us" << uint(0x20AC) << 0xE7 << qulonglong(0x10020AC) << 0u;
+    QTest::newRow("us CJK on a free key") << "us" << uint(0x53F3) << 0xE7 << qulonglong(0x10053F3) << 0u;
+    QTest::newRow("de @ is AltGr and Q") << "de" << uint('@') << 0x651 << qulonglong(XK_at) << altGr;
+    QTest::newRow("de | is AltGr and <") << "de" << uint('|') << 0x6E2 << qulonglong(XK_bar) << altGr;
+    QTest::newRow("de { is AltGr and 7") << "de" << uint('{') << 0x637 << qulonglong(XK_braceleft) << altGr;
+    QTest::newRow("de \\ is AltGr and sharp s")
+        << "de" << uint('\\') << 0x6BD << qulonglong(XK_backslash) << altGr;
+    QTest::newRow("de inverted ? is Shift, AltGr and sharp s")
+        << "de" << uint(0xBF) << 0x7BD << qulonglong(XK_questiondown) << (shift | altGr);
+    QTest::newRow("de euro is AltGr and E")
+        << "de" << uint(0x20AC) << 0x645 << qulonglong(XK_EuroSign) << altGr;
+    QTest::newRow("de z") << "de" << uint('z') << 0x5A << qulonglong(XK_z) << 0u;
+    QTest::newRow("de Y") << "de" << uint('Y') << 0x159 << qulonglong(XK_Y) << shift;
+    QTest::newRow("de o umlaut") << "de" << uint(0xF6) << 0xBA << qulonglong(XK_odiaeresis) << 0u;
+    QTest::newRow("de 0") << "de" << uint('0') << 0x30 << qulonglong(XK_0) << 0u;
+    QTest::newRow("de e acute on a free key") << "de" << uint(0xE9) << 0xE7 << qulonglong(XK_eacute) << 0u;
+    QTest::newRow("fr 0 is Shift and a grave") << "fr" << uint('0') << 0x130 << qulonglong(XK_0) << shift;
+    QTest::newRow("fr 1 is Shift and &") << "fr" << uint('1') << 0x131 << qulonglong(XK_1) << shift;
+    QTest::newRow("fr @ is AltGr and a grave") << "fr" << uint('@') << 0x630 << qulonglong(XK_at) << altGr;
+    QTest::newRow("fr { is AltGr and 4") << "fr" << uint('{') << 0x634 << qulonglong(XK_braceleft) << altGr;
+    QTest::newRow("fr a") << "fr" << uint('a') << 0x41 << qulonglong(XK_a) << 0u;
+    QTest::newRow("fr q") << "fr" << uint('q') << 0x51 << qulonglong(XK_q) << 0u;
+    QTest::newRow("fr e acute") << "fr" << uint(0xE9) << 0x32 << qulonglong(XK_eacute) << 0u;
+    QTest::newRow("fr sharp s is AltGr and S")
+        << "fr" << uint(0xDF) << 0x653 << qulonglong(XK_ssharp) << altGr;
+    QTest::newRow("fr Cyrillic on a free key") << "fr" << uint(0x436) << 0xE7 << qulonglong(0x1000436) << 0u;
+    QTest::newRow("no keysym") << "us" << uint(0x7F) << -1 << qulonglong(0) << 0u;
 }
 
-void TestXTestInputInjector::charactersOfTheKeymap() {
+void TestXTestInputInjector::typesEveryLevelOfTheLayout() {
+    QFETCH(QString, layout);
     QFETCH(uint, character);
     QFETCH(int, code);
-    const std::unique_ptr<XTestInputInjector> injector = XTestInputInjector::open();
-    QVERIFY(injector);
-    QCOMPARE(injector->keyForCharacter(character), code);
+    QFETCH(qulonglong, keysym);
+    QFETCH(uint, modifiers);
+    X11KeyboardLayout loaded(layout.toStdString());
+    QVERIFY2(loaded.loaded(), loaded.symbols().c_str());
+    const std::vector<unsigned long> keymapBefore = Keymap();
+    X11InputRecorder window(0, 0, 200, 100);
+    QVERIFY(window.ready());
+    {
+        const std::unique_ptr<XTestInputInjector> injector = XTestInputInjector::open();
+        QVERIFY(injector);
+        QCOMPARE(injector->keyForCharacter(character), code);
+        injector->characterDown(character);
+        injector->characterUp(character);
+        // The key, and each modifier before and after it; for a character that cannot be typed, a short
+        // look that nothing came.
+        if (code < 0)
+            window.waitFor(1, 300);
+        else
+            window.waitFor(2u * (1u + static_cast<unsigned>(std::popcount(modifiers))), 3000);
+    }
+    std::vector<unsigned long> pressed;
+    unsigned state = 0;
+    int down = 0;
+    for (const auto& event : window.events()) {
+        down += event.type == Type::KeyDown ? 1 : -1;
+        if (event.type == Type::KeyDown && !IsModifier(event.keysym)) {
+            pressed.push_back(event.keysym);
+            state = event.state & (ShiftMask | Mod5Mask);
+        }
+    }
+    if (code < 0) {
+        QVERIFY(window.events().empty());
+        return;
+    }
+    QCOMPARE(pressed, std::vector<unsigned long>{keysym});
+    QCOMPARE(state, modifiers);
+    QCOMPARE(down, 0);
+    QVERIFY(NoKeyIsDown());
+    // A key code bound for the character has its symbols of before again.
+    QCOMPARE(Keymap(), keymapBefore);
+}
+
+void TestXTestInputInjector::runsAtOnceBindKeysOfTheirOwn() {
+    // Two injectors (two runs) type characters of no key at the same time.
+    X11InputRecorder window(0, 0, 200, 100);
+    QVERIFY(window.ready());
+    const std::vector<unsigned long> keymapBefore = Keymap();
+    {
+        const std::unique_ptr<XTestInputInjector> first = XTestInputInjector::open();
+        const std::unique_ptr<XTestInputInjector> second = XTestInputInjector::open();
+        QVERIFY(first && second);
+        first->characterDown(0xE9);
+        second->characterDown(0xDF);
+        first->characterUp(0xE9);
+        second->characterUp(0xDF);
+        window.waitFor(4, 3000);
+    }
+    std::vector<unsigned long> pressed;
+    for (const auto& event : window.events()) {
+        if (event.type == Type::KeyDown)
+            pressed.push_back(event.keysym);
+    }
+    QCOMPARE(pressed, (std::vector<unsigned long>{XK_eacute, XK_ssharp}));
+    QVERIFY(NoKeyIsDown());
+    QCOMPARE(Keymap(), keymapBefore);
 }
 
 void TestXTestInputInjector::keysArriveAsTheirKeysyms_data() {
@@ -96,27 +220,6 @@ void TestXTestInputInjector::keysArriveAsTheirKeysyms() {
     QCOMPARE(events[0].type, Type::KeyDown);
     QCOMPARE(events[1].type, Type::KeyUp);
     QCOMPARE(qulonglong(events[0].keysym), keysym);
-}
-
-void TestXTestInputInjector::typesWithShiftWhereNeeded() {
-    X11InputRecorder window(0, 0, 200, 100);
-    QVERIFY(window.ready());
-    const std::unique_ptr<XTestInputInjector> injector = XTestInputInjector::open();
-    QVERIFY(injector);
-    for (char32_t c : U"aA!{") {
-        if (c == 0)
-            break;
-        const int code = injector->keyForCharacter(c);
-        QVERIFY(code > 0);
-        if (code & 0x100)
-            injector->keyDown(0x10);
-        injector->keyDown(code & 0xFF);
-        injector->keyUp(code & 0xFF);
-        if (code & 0x100)
-            injector->keyUp(0x10);
-    }
-    window.waitFor(14, 3000);
-    QCOMPARE(QString::fromStdString(window.typed()), QStringLiteral("aA!{"));
 }
 
 void TestXTestInputInjector::clicksAtADesktopPixel() {

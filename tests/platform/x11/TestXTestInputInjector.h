@@ -4,16 +4,16 @@
 
 namespace pinkeys {
 
-// XTest input against Xvfb, received by a window of its own connection.
+// XTest input against Xvfb, received by a window of its own connection, on the us, de and fr layouts.
 class TestXTestInputInjector : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void charactersOfTheKeymap_data();
-    void charactersOfTheKeymap();
+    void typesEveryLevelOfTheLayout_data();
+    void typesEveryLevelOfTheLayout();
+    void runsAtOnceBindKeysOfTheirOwn();
     void keysArriveAsTheirKeysyms_data();
     void keysArriveAsTheirKeysyms();
-    void typesWithShiftWhereNeeded();
     void clicksAtADesktopPixel();
     void primaryMonitorOriginIsAdded();
     void noDisplayGivesNoInjector();
