@@ -1,7 +1,8 @@
 # The English translation of the tool's texts: source text (the product's Chinese, exactly as in the
 # sources) -> English. scripts/update-translations writes these into pinkeys_en.ts; a source text missing
 # here stays unfinished there, and the translation check of the test suite fails until it is added.
-# Keep leading and trailing blanks, "%1" place markers and "\n" as the source has them.
+# Keep leading and trailing blanks, "%1" place markers and "\n" as the source has them. A text with a
+# count "%n" (tr with a number) has a pair: the English singular, then the plural.
 ENGLISH = {
     # Main window: device and pin rows
     "事件日志": "Event log",
@@ -183,8 +184,9 @@ ENGLISH = {
     "脚本线程启动...": "Script thread started...",
     "脚本文件不存在,请先设置。": "The script file does not exist; set it first. ",
     "执行电脑脚本操作": "Running the PC script of pin ",
-    "紧急停止：已停止%1个脚本运行": "Emergency stop: %1 script runs stopped",
-    "开始运行：共%1 条指令": "Run started: %1 steps",
+    "紧急停止：已停止%n个脚本运行": ("Emergency stop: %n script run stopped",
+                                 "Emergency stop: %n script runs stopped"),
+    "开始运行：共%n 条指令": ("Run started: %n step", "Run started: %n steps"),
     "键盘vk:%1H ": "Key vk:%1H ",
     "延时%1毫秒": "Delay %1 ms",
     "无法解析指令：": "Cannot read the step: ",

@@ -203,17 +203,9 @@
         <source>执行电脑脚本操作</source>
         <translation>Running the PC script of pin </translation>
     </message>
-    <message>
-        <source>紧急停止：已停止%1个脚本运行</source>
-        <translation>Emergency stop: %1 script runs stopped</translation>
-    </message>
 </context>
 <context>
     <name>ScriptStep</name>
-    <message>
-        <source>开始运行：共%1 条指令</source>
-        <translation>Run started: %1 steps</translation>
-    </message>
     <message>
         <source>键盘vk:%1H </source>
         <translation>Key vk:%1H </translation>
@@ -229,6 +221,20 @@
     <message>
         <source>运行结束</source>
         <translation>Run finished</translation>
+    </message>
+    <message numerus="yes">
+        <source>开始运行：共%n 条指令</source>
+        <translation>
+            <numerusform>Run started: %n step</numerusform>
+            <numerusform>Run started: %n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>紧急停止：已停止%n个脚本运行</source>
+        <translation>
+            <numerusform>Emergency stop: %n script run stopped</numerusform>
+            <numerusform>Emergency stop: %n script runs stopped</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -2,28 +2,6 @@
 
 namespace pinkeys {
 
-// The operations are the key words of script files: data, never translated.
-QString ScriptOpCaption(ScriptOp op) {
-    switch (op) {
-    case ScriptOp::RunProgram:
-        return QStringLiteral("运行程序"); // untranslated
-    case ScriptOp::PressKey:
-        return QStringLiteral("按下键盘"); // untranslated
-    case ScriptOp::ClickAt:
-        return QStringLiteral("鼠标点击坐标"); // untranslated
-    case ScriptOp::OpenItem:
-        return QStringLiteral("打开文件/网址"); // untranslated
-    case ScriptOp::NoOp:
-        return QStringLiteral("无操作"); // untranslated
-    }
-    return {};
-}
-
-QString ScriptOpKeyWord(ScriptOp op) {
-    // Only opening an item is found by a part of its caption.
-    return op == ScriptOp::OpenItem ? QStringLiteral("打开文件") : ScriptOpCaption(op); // untranslated
-}
-
 QString DefaultParameter(int itemIndex) {
     switch (itemIndex) {
     case 0:

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "core/ScriptOperation.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace pinkeys {
 
-// The operations of a script step, in the order of the items of cbbOp (the item index is the value).
-enum class ScriptOp { RunProgram, PressKey, ClickAt, OpenItem, NoOp };
-inline constexpr int ScriptOpCount = 5;
-
-// The caption of the operation, as cbbOp lists it and the editor writes it into a line.
-QString ScriptOpCaption(ScriptOp op);
-// What the runner looks for in a line's operation field to recognise the operation.
-QString ScriptOpKeyWord(ScriptOp op);
 // What cbbOpChange puts into edtpara for the item index; empty for any other index (-1 included).
 QString DefaultParameter(int itemIndex);
 

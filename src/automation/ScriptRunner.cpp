@@ -2,6 +2,7 @@
 
 #include "automation/ScriptLine.h"
 #include "automation/ScriptList.h"
+#include "automation/ScriptStep.h"
 #include "core/ScriptFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -137,7 +138,7 @@ void ScriptRunner::RunPinScript(int pinCode) {
 void ScriptRunner::EmergencyStop() {
     const int stopped = RequestStop() + countdowns_;
     ++stopGeneration_;
-    form_.LogMessage(Text::tr("紧急停止：已停止%1个脚本运行").arg(stopped));
+    form_.LogMessage(EmergencyStopLogLine(stopped));
 }
 
 int ScriptRunner::RequestStop() {

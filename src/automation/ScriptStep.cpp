@@ -62,14 +62,20 @@ QString UpperAsciiLetters(QString text) {
 
 ScriptStep::Kind KindOf(const QString& operation) {
     using Kind = ScriptStep::Kind;
-    static const std::pair<ScriptOp, Kind> order[] = {{ScriptOp::RunProgram, Kind::RunProgram},
-                                                      {ScriptOp::PressKey, Kind::PressKey},
-                                                      {ScriptOp::ClickAt, Kind::ClickAt},
-                                                      {ScriptOp::OpenItem, Kind::OpenItem},
-                                                      {ScriptOp::NoOp, Kind::NoOp}};
-    for (const auto& [op, kind] : order) {
-        if (operation.contains(ScriptOpKeyWord(op)))
-            return kind;
+    const std::optional<ScriptOp> op = ScriptOpOf(operation);
+    if (!op)
+        return Kind::Unknown;
+    switch (*op) {
+    case ScriptOp::RunProgram:
+        return Kind::RunProgram;
+    case ScriptOp::PressKey:
+        return Kind::PressKey;
+    case ScriptOp::ClickAt:
+        return Kind::ClickAt;
+    case ScriptOp::OpenItem:
+        return Kind::OpenItem;
+    case ScriptOp::NoOp:
+        return Kind::NoOp;
     }
     return Kind::Unknown;
 }
@@ -163,7 +169,7 @@ std::optional<ScriptStep> DecideStep(const QString& line, const CharacterKeyLook
 }
 
 QString StartLogLine(int lineCount) {
-    return Text::tr("开始运行：共%1 条指令").arg(lineCount);
+    return Text::tr("开始运行：共%n 条指令", nullptr, lineCount);
 }
 
 QString KeyLogLine(int code) {
@@ -184,6 +190,10 @@ QString UnknownStepLogLine(const QString& line) {
 
 QString EndLogLine() {
     return Text::tr("运行结束");
+}
+
+QString EmergencyStopLogLine(int stoppedRuns) {
+    return Text::tr("紧急停止：已停止%n个脚本运行", nullptr, stoppedRuns);
 }
 
 } // namespace pinkeys

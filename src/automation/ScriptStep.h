@@ -42,8 +42,8 @@ struct ScriptStep {
 };
 
 // The step of one line: fields split at "|", the first three trimmed of characters 0x00 to 0x20; fewer
-// than three fields make an empty operation and no delay. The operation is the first key word it
-// contains, in the order of ScriptOp. nullopt when the third field is not a number: the run ends there.
+// than three fields make an empty operation and no delay. The operation is ScriptOpOf the first field,
+// Chinese or English words alike. nullopt when the third field is not a number: the run ends there.
 // The lookup is asked only for a key parameter without brackets.
 std::optional<ScriptStep> DecideStep(const QString& line, const CharacterKeyLookup& lookup);
 
@@ -67,5 +67,7 @@ QString ClickLogLine(QPoint point);
 QString DelayLogLine(int ms);
 QString UnknownStepLogLine(const QString& line);
 QString EndLogLine();
+// The emergency stop's line: how many runs it stopped, in the plural form the number takes.
+QString EmergencyStopLogLine(int stoppedRuns);
 
 } // namespace pinkeys

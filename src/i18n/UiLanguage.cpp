@@ -27,14 +27,21 @@ std::optional<UiLanguage> NamedLanguage(QStringView name) {
     return std::nullopt;
 }
 
+// C, POSIX and no locale (also a name without a language, such as ".UTF-8").
 bool IsPlainLocale(QStringView name) {
-    return name.isEmpty() || LanguagePart(name) == QLatin1String("C") || name == QLatin1String("POSIX");
+    const QStringView language = LanguagePart(name);
+    return language.isEmpty() || language == QLatin1String("C") || language == QLatin1String("POSIX");
 }
 
 // The translators this module installed, taken out again when another language is installed.
 std::vector<QPointer<QTranslator>>& Installed() {
     static std::vector<QPointer<QTranslator>> translators;
     return translators;
+}
+
+UiLanguage& Current() {
+    static UiLanguage language = UiLanguage::Chinese;
+    return language;
 }
 
 bool Load(QCoreApplication& app, const QString& fileName, const QString& folder, QString* error) {
@@ -68,7 +75,10 @@ UiLanguage UiLanguageForLocale(const QString& localeName, const QString& languag
         if (const std::optional<UiLanguage> language = NamedLanguage(preference))
             return *language;
     }
-    return NamedLanguage(localeName).value_or(UiLanguage::Chinese);
+    // Chinese is the product's own language; every other language reads the translation, English.
+    return LanguagePart(localeName).compare(QLatin1String("zh"), Qt::CaseInsensitive) == 0
+               ? UiLanguage::Chinese
+               : UiLanguage::English;
 }
 
 UiLanguage UiLanguageFromEnvironment() {
@@ -89,10 +99,19 @@ bool InstallUiLanguage(QCoreApplication& app, UiLanguage language, QString* erro
         }
     }
     Installed().clear();
-    if (language == UiLanguage::English)
-        return Load(app, QStringLiteral("pinkeys_en"), QStringLiteral(":/i18n"), error);
+    Current() = UiLanguage::Chinese;
+    if (language == UiLanguage::English) {
+        if (!Load(app, QStringLiteral("pinkeys_en"), QStringLiteral(":/i18n"), error))
+            return false;
+        Current() = UiLanguage::English;
+        return true;
+    }
     return Load(app, QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                 error);
+}
+
+UiLanguage InstalledUiLanguage() {
+    return Current();
 }
 
 } // namespace pinkeys

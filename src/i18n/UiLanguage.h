@@ -18,10 +18,10 @@ std::optional<UiLanguage> UiLanguageFromOption(const QString& value);
 
 // The language for the user's locale, as gettext programs choose theirs. localeName is the first of
 // LC_ALL, LC_MESSAGES and LANG that is set; languageList is LANGUAGE (a colon-separated list of
-// preferences), ignored when the locale is C or POSIX. The first preference naming English ("en",
-// "en_GB") or Chinese ("zh_CN", "zh_TW") decides; otherwise the locale does: "en*" is English, and
-// every other one (Chinese, C, POSIX, unset, any language without a translation) is Chinese, the
-// shipped language.
+// preferences). Under the C or POSIX locale, or none, the window is Chinese, the shipped language, and
+// LANGUAGE is ignored. Otherwise the first preference naming English ("en", "en_GB") or Chinese
+// ("zh_CN", "zh_TW") decides; failing that, the locale does: a Chinese one ("zh*") is Chinese, every
+// other one (English, German, French, ...) is English.
 UiLanguage UiLanguageForLocale(const QString& localeName, const QString& languageList);
 
 // UiLanguageForLocale of this process's environment.
@@ -33,6 +33,11 @@ UiLanguage UiLanguageFromEnvironment();
 // *error, when a catalogue cannot be loaded; the application then shows the source texts (Chinese) and
 // Qt's English buttons. GUI thread, after the application object exists and before any window is made.
 bool InstallUiLanguage(QCoreApplication& app, UiLanguage language, QString* error = nullptr);
+
+// The language the application's texts are in: English after InstallUiLanguage loaded the English
+// catalogue, otherwise (nothing installed, Chinese, or an English catalogue that failed to load) Chinese.
+// Windows made afterwards show their data in it too, such as the operation words of script lines.
+UiLanguage InstalledUiLanguage();
 
 } // namespace pinkeys
 

@@ -1,5 +1,6 @@
 #include "picker/PickerCallers.h"
 
+#include "core/ScriptOperation.h"
 #include "picker/RunScreenPicker.h"
 #include "ui/EventHooks.h"
 #include "ui/TForm1.h"
@@ -24,8 +25,7 @@ void PickerCallers::btnGetXYClick() {
 }
 
 void PickerCallers::edtparaClick() {
-    // The operation's key word: script data, the same in every language.
-    if (!form_.cbbOp->currentText().contains(QStringLiteral("坐标"))) // untranslated
+    if (!AsksForScreenPosition(form_.cbbOp->currentText()))
         return;
     // A click pick writes edtpara itself; the returned point is not needed here.
     RunScreenPicker(tr("请点击屏幕选择坐标"), {form_, *form_.edtpara, screen_, dialogs_}, clock_);

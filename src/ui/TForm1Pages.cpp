@@ -1,6 +1,8 @@
 // The pages of PageControl1 and their controls.
 #include "ui/TForm1.h"
 
+#include "core/ScriptOperation.h"
+#include "i18n/UiLanguage.h"
 #include "ui/CompactTabStyle.h"
 #include "ui/ControlFactory.h"
 #include "ui/RadioGroup.h"
@@ -20,6 +22,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace pinkeys {
 namespace {
@@ -355,12 +359,11 @@ void TForm1::BuildPcPage() {
     GroupBox2 = MakeGroup(tspc, "GroupBox2", tr("添加操作 (*复杂操作建议自行写脚本或程序然后运行调用)"));
     Label3 = MakeLabel(GroupBox2, "Label3", tr("电脑操作"));
     // The operations are the key words of script lines, which the editor writes into script files as
-    // they are shown: data, the same in every language.
-    cbbOp = MakeCombo(GroupBox2, "cbbOp",
-                      {QStringLiteral("运行程序"), QStringLiteral("按下键盘"),          // untranslated
-                       QStringLiteral("鼠标点击坐标"), QStringLiteral("打开文件/网址"), // untranslated
-                       QStringLiteral("无操作")},                                       // untranslated
-                      -1, QStringLiteral("鼠标点击坐标"));                              // untranslated
+    // they are shown: the English window writes the English words, which the runner knows as well.
+    const ScriptWords words =
+        InstalledUiLanguage() == UiLanguage::English ? ScriptWords::English : ScriptWords::Chinese;
+    cbbOp =
+        MakeCombo(GroupBox2, "cbbOp", ScriptOpCaptions(words), -1, ScriptOpCaption(ScriptOp::ClickAt, words));
     Label4 = MakeLabel(GroupBox2, "Label4", tr("参数"));
     edtpara = MakeEdit(GroupBox2, "edtpara", QStringLiteral("0,0"));
     Label11 = MakeLabel(GroupBox2, "Label11", tr("延时 "));
@@ -385,12 +388,16 @@ void TForm1::BuildPcPage() {
     ListBox1 = new QListWidget(tspc);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setAccessibleName(tr("操作列表"));
-    // An example script: script lines are data.
-    ListBox1->addItems({QStringLiteral("运行程序 |notepad|2000"),                       // untranslated
-                        QStringLiteral("按下键盘 |a|100"),                              // untranslated
-                        QStringLiteral("按下键盘 |[ENTER]|100"),                        // untranslated
-                        QStringLiteral("鼠标点击坐标 |333,290|1"),                      // untranslated
-                        QStringLiteral("打开文件/网址 |https://www.example.com|100")}); // untranslated
+    // An example script, in the words of cbbOp.
+    const std::pair<ScriptOp, const char*> example[] = {
+        {ScriptOp::RunProgram, " |notepad|2000"},
+        {ScriptOp::PressKey, " |a|100"},
+        {ScriptOp::PressKey, " |[ENTER]|100"},
+        {ScriptOp::ClickAt, " |333,290|1"},
+        {ScriptOp::OpenItem, " |https://www.example.com|100"},
+    };
+    for (const auto& [op, rest] : example)
+        ListBox1->addItem(ScriptOpCaption(op, words) + QLatin1String(rest));
     btnload = MakeButton(tspc, "btnload", tr("文件加载"));
     btnsavesc = MakeButton(tspc, "btnsavesc", tr("另存文件"));
     btnClr = MakeButton(tspc, "btnClr", tr("清空所有"));

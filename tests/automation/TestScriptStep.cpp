@@ -144,6 +144,15 @@ void TestScriptStep::findsTheOperationByKeyWord_data() {
     QTest::newRow("earlier key word wins")
         << QStringLiteral("无操作运行程序 |x|0") << Kind::RunProgram << "x";
     QTest::newRow("key before click") << QStringLiteral("鼠标点击坐标按下键盘 |a|0") << Kind::PressKey << "";
+    QTest::newRow("English run program")
+        << "Run program | notepad a.txt |0" << Kind::RunProgram << "notepad a.txt";
+    QTest::newRow("English open item")
+        << "Open file/URL |https://example.com/|100" << Kind::OpenItem << "https://example.com/";
+    QTest::newRow("English key") << "Press key |a|0" << Kind::PressKey << "";
+    QTest::newRow("English click") << "Click at |1,2|0" << Kind::ClickAt << "";
+    QTest::newRow("English no operation") << "No operation ||0" << Kind::NoOp << "";
+    QTest::newRow("Chinese key word before English")
+        << QStringLiteral("Run program 无操作 |x|0") << Kind::NoOp << "";
     QTest::newRow("unknown") << "foo |x|200" << Kind::Unknown << "";
     QTest::newRow("fewer than three fields") << QStringLiteral("运行程序 |notepad") << Kind::Unknown << "";
     QTest::newRow("empty line") << "" << Kind::Unknown << "";
@@ -275,6 +284,8 @@ void TestScriptStep::logTexts() {
     QCOMPARE(ClickLogLine(QPoint(333, 290)), QStringLiteral("333,290"));
     QCOMPARE(DelayLogLine(100), QStringLiteral("延时100毫秒"));
     QCOMPARE(UnknownStepLogLine("foo |x|200"), QStringLiteral("无法解析指令：foo |x|200"));
+    QCOMPARE(EmergencyStopLogLine(1), QStringLiteral("紧急停止：已停止1个脚本运行"));
+    QCOMPARE(StartLogLine(1), QStringLiteral("开始运行：共1 条指令"));
 }
 
 namespace pinkeys {

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     failures += pinkeys::RunScriptStepTests(argc, argv);
     failures += pinkeys::RunKeyNamesTests(argc, argv);
     failures += pinkeys::RunScriptEditorTests(argc, argv);
+    failures += pinkeys::RunScriptWordsTests(argc, argv);
     // Last: its final case runs and ends the application's event loop.
     failures += pinkeys::RunScriptRunnerTests(argc, argv);
     return failures == 0 ? 0 : 1;

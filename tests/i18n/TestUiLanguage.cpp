@@ -29,6 +29,7 @@ struct Seen {
     QString messageText;
     QString okButton;
     QString log;
+    QStringList operations;
 };
 
 // Clicks the OK button of the message box as soon as one is up, and notes what it shows.
@@ -78,6 +79,8 @@ Seen RunProgram(const QStringList& extraArguments) {
             }
             seen.button1 = form.Button1->text();
             seen.pinLabel = form.Label10->text();
+            for (int i = 0; i < form.cbbOp->count(); ++i)
+                seen.operations << form.cbbOp->itemText(i);
             form.cbbPIN->setEditText(QStringLiteral("no such pin"));
             AnswerMessageBox(seen);
             QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -115,14 +118,23 @@ private slots:
                                      << "" << en;
         QTest::newRow("en_GB") << "en_GB"
                                << "" << en;
-        QTest::newRow("en") << "en"
-                            << "" << en;
         QTest::newRow("en@euro") << "en_IE@euro"
                                  << "" << en;
+        // Languages without a translation of their own read the English one.
+        QTest::newRow("de_DE") << "de_DE.UTF-8"
+                               << "" << en;
+        QTest::newRow("fr_FR") << "fr_FR.UTF-8"
+                               << "" << en;
+        QTest::newRow("ja_JP") << "ja_JP.eucJP"
+                               << "" << en;
         QTest::newRow("zh_CN.UTF-8") << "zh_CN.UTF-8"
                                      << "" << zh;
         QTest::newRow("zh_TW") << "zh_TW"
                                << "" << zh;
+        QTest::newRow("zh_HK big5") << "zh_HK.BIG5-HKSCS"
+                                    << "" << zh;
+        QTest::newRow("zh alone") << "zh"
+                                  << "" << zh;
         QTest::newRow("C") << "C"
                            << "" << zh;
         QTest::newRow("C.UTF-8") << "C.UTF-8"
@@ -131,20 +143,26 @@ private slots:
                                << "" << zh;
         QTest::newRow("unset") << ""
                                << "" << zh;
-        QTest::newRow("no translation: German") << "de_DE.UTF-8"
-                                                << "" << zh;
-        QTest::newRow("not a prefix: eng") << "eng"
-                                           << "" << zh;
+        QTest::newRow("no language, only a charset") << ".UTF-8"
+                                                     << "" << zh;
         QTest::newRow("LANGUAGE first") << "zh_CN.UTF-8"
                                         << "en_GB:zh_CN" << en;
+        QTest::newRow("LANGUAGE Chinese over German") << "de_DE.UTF-8"
+                                                      << "zh_TW:de" << zh;
         QTest::newRow("LANGUAGE skips untranslated") << "en_US.UTF-8"
                                                      << "fr:zh_TW:en" << zh;
-        QTest::newRow("LANGUAGE without ours") << "en_US.UTF-8"
-                                               << "fr:de" << en;
+        QTest::newRow("LANGUAGE without ours, German locale") << "de_DE.UTF-8"
+                                                              << "fr:de" << en;
+        QTest::newRow("LANGUAGE without ours, Chinese locale") << "zh_CN.UTF-8"
+                                                               << "fr:de" << zh;
+        QTest::newRow("LANGUAGE empty entries") << "de_DE.UTF-8"
+                                                << "::zh_CN:" << zh;
         QTest::newRow("LANGUAGE ignored under C") << "C.UTF-8"
                                                   << "en_US" << zh;
         QTest::newRow("LANGUAGE ignored under POSIX") << "POSIX"
                                                       << "en" << zh;
+        QTest::newRow("LANGUAGE ignored without a locale") << ""
+                                                           << "en:de" << zh;
     }
 
     void languageOfTheLocale() {
@@ -157,9 +175,13 @@ private slots:
     void environmentOrder() {
         qputenv("LANG", "zh_CN.UTF-8");
         QCOMPARE(UiLanguageFromEnvironment(), UiLanguage::Chinese);
-        qputenv("LC_MESSAGES", "en_US.UTF-8");
+        qputenv("LC_MESSAGES", "de_DE.UTF-8");
         QCOMPARE(UiLanguageFromEnvironment(), UiLanguage::English);
         qputenv("LC_ALL", "C");
+        QCOMPARE(UiLanguageFromEnvironment(), UiLanguage::Chinese);
+        // An empty variable counts as unset.
+        qputenv("LC_ALL", "");
+        qputenv("LANGUAGE", "zh_CN");
         QCOMPARE(UiLanguageFromEnvironment(), UiLanguage::Chinese);
     }
 
@@ -171,6 +193,8 @@ private slots:
         QTest::newRow("C locale: Chinese") << QByteArray("C.UTF-8") << QStringList{} << false;
         QTest::newRow("zh_CN locale") << QByteArray("zh_CN.UTF-8") << QStringList{} << false;
         QTest::newRow("en_US locale") << QByteArray("en_US.UTF-8") << QStringList{} << true;
+        QTest::newRow("de_DE locale") << QByteArray("de_DE.UTF-8") << QStringList{} << true;
+        QTest::newRow("zh_TW locale") << QByteArray("zh_TW.UTF-8") << QStringList{} << false;
         QTest::newRow("--lang en") << QByteArray("zh_CN.UTF-8") << QStringList{"--lang", "en"} << true;
         QTest::newRow("--lang zh over en_US")
             << QByteArray("en_US.UTF-8") << QStringList{"--lang", "zh"} << false;
@@ -189,6 +213,12 @@ private slots:
         QCOMPARE(seen.visibleTabs, english ? englishTabs : chineseTabs);
         QCOMPARE(seen.button1, english ? QStringLiteral("Set") : QStringLiteral("设置键值"));
         QCOMPARE(seen.pinLabel, english ? QStringLiteral("PIN") : QStringLiteral("引脚"));
+        // The operations of script lines, which the editor writes into files as they are listed.
+        const QStringList englishOperations{"Run program", "Press key", "Click at", "Open file/URL",
+                                            "No operation"};
+        const QStringList chineseOperations{"运行程序", "按下键盘", "鼠标点击坐标", "打开文件/网址",
+                                            "无操作"};
+        QCOMPARE(seen.operations, english ? englishOperations : chineseOperations);
         QCOMPARE(seen.messageText, english ? QStringLiteral("Choose a pin") : QStringLiteral("请选择引脚"));
         // Qt's own texts: the standard button of the message box.
         QCOMPARE(seen.okButton, english ? QStringLiteral("OK") : QStringLiteral("确定"));

@@ -7,8 +7,8 @@ Fails (exit 1, one line per fault) when
 - a string literal with non-ASCII text in src/ or devsim/ is not an argument of tr(), translate(),
   QT_TR_NOOP() or QT_TRANSLATE_NOOP(), unless its line ends with "// untranslated" (data: script key
   words, script lines, lookup keys) or its file is one of DATA_FILES;
-- a message of i18n/pinkeys_en.ts has no English, is unfinished or obsolete, or its place markers (%1, %2,
-  ...) differ from the source's;
+- a message of i18n/pinkeys_en.ts has no English (in each of its numerus forms, for a text with a count),
+  is unfinished or obsolete, or its place markers (%1, %2, ..., %n) differ from the source's;
 - with --lupdate: a translatable text of the sources is missing from i18n/pinkeys_en.ts
   (scripts/update-translations adds it).
 """
@@ -92,31 +92,40 @@ def check_sources(root):
 
 
 def read_messages(ts_path):
-    """{(context, source): (translation text, type)} of a .ts file."""
+    """{(context, source): (translation texts, type)} of a .ts file: one text, or for a message with a
+    count (numerus) one per numerus form."""
     messages = {}
     for context in ET.parse(ts_path).getroot().iter("context"):
         name = context.findtext("name")
         for message in context.iter("message"):
             translation = message.find("translation")
-            text = translation.text if translation is not None else None
             kind = translation.get("type") if translation is not None else "missing"
-            messages[(name, message.findtext("source"))] = (text or "", kind)
+            if translation is None:
+                texts = [""]
+            elif message.get("numerus") == "yes":
+                texts = [form.text or "" for form in translation.iter("numerusform")] or [""]
+            else:
+                texts = [translation.text or ""]
+            messages[(name, message.findtext("source"))] = (texts, kind)
     return messages
 
 
 def place_markers(text):
-    return sorted(set(re.findall(r"%\d+", text)))
+    return sorted(set(re.findall(r"%(?:\d+|n)", text)))
 
 
 def check_translations(messages, ts_name):
     faults = []
-    for (context, source), (english, kind) in sorted(messages.items()):
+    for (context, source), (texts, kind) in sorted(messages.items()):
         where = f"{ts_name}: {context}: {source!r}"
-        if kind in ("unfinished", "obsolete", "vanished", "missing") or not english.strip():
+        if kind in ("unfinished", "obsolete", "vanished", "missing") or \
+                not all(english.strip() for english in texts):
             faults.append(f"{where}: no finished English translation ({kind or 'empty'})")
-        elif place_markers(source) != place_markers(english):
-            faults.append(f"{where}: place markers {place_markers(english)} of {english!r} "
-                          f"differ from the source's {place_markers(source)}")
+            continue
+        for english in texts:
+            if place_markers(source) != place_markers(english):
+                faults.append(f"{where}: place markers {place_markers(english)} of {english!r} "
+                              f"differ from the source's {place_markers(source)}")
     return faults
 
 

@@ -3,6 +3,7 @@
 text the translation file lacks."""
 
 import os
+import runpy
 import shutil
 import subprocess
 import sys
@@ -12,15 +13,25 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_translations as check  # noqa: E402
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LUPDATE = os.environ.get("LUPDATE", "/usr/lib/qt6/bin/lupdate")
 
 TS_HEAD = '<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n<TS version="2.1" language="en">\n'
 
 
 def ts(*messages):
-    body = "".join(f"<context><name>{context}</name><message><source>{source}</source>{translation}"
-                   "</message></context>\n" for context, source, translation in messages)
+    """A .ts text of (context, source, translation XML) messages; a source with "%n" is a numerus one."""
+    def message(source):
+        return '<message numerus="yes">' if "%n" in source else "<message>"
+
+    body = "".join(f"<context><name>{context}</name>{message(source)}<source>{source}</source>"
+                   f"{translation}</message></context>\n" for context, source, translation in messages)
     return TS_HEAD + body + "</TS>\n"
+
+
+def numerus(*forms):
+    return "<translation>" + "".join(f"<numerusform>{form}</numerusform>" for form in forms) + \
+        "</translation>"
 
 
 class LiteralScan(unittest.TestCase):
@@ -77,10 +88,44 @@ class TranslationFile(unittest.TestCase):
             (("C", "按键第%1路按下", "<translation>Key %1 pressed</translation>"), 0),
             (("C", "按键第%1路按下", "<translation>Key pressed</translation>"), 1),
             (("C", "%1 与 %2", "<translation>%1 and %3</translation>"), 1),
+            (("C", "已停止%n个", numerus("%n run stopped", "%n runs stopped")), 0),
+            (("C", "已停止%n个", numerus("%n run stopped", "")), 1),
+            (("C", "已停止%n个", numerus("one run stopped", "%n runs stopped")), 1),
+            (("C", "已停止%n个", '<translation type="unfinished"><numerusform/><numerusform/></translation>'),
+             1),
         ]
         for message, count in cases:
             with self.subTest(message=message):
                 self.assertEqual(len(self.faults(ts(message))), count)
+
+
+class Fill(unittest.TestCase):
+    """scripts/fill-translations writes a text, or a (singular, plural) pair into numerus forms."""
+
+    def fill(self, messages, english):
+        fill = runpy.run_path(os.path.join(ROOT, "scripts", "fill-translations"))["fill"]
+        with tempfile.NamedTemporaryFile("w", suffix=".ts", encoding="utf-8", delete=False) as f:
+            f.write(ts(*messages))
+        try:
+            missing = fill(f.name, english)
+            return missing, check.read_messages(f.name)
+        finally:
+            os.unlink(f.name)
+
+    def test_texts_and_counts(self):
+        unfinished = '<translation type="unfinished"></translation>'
+        missing, messages = self.fill(
+            [("C", "设置", unfinished), ("C", "已停止%n个", unfinished), ("C", "新文本", unfinished)],
+            {"设置": "Set", "已停止%n个": ("%n run stopped", "%n runs stopped")})
+        self.assertEqual(missing, [("C", "新文本")])
+        self.assertEqual(messages[("C", "设置")], (["Set"], None))
+        self.assertEqual(messages[("C", "已停止%n个")], (["%n run stopped", "%n runs stopped"], None))
+
+    def test_a_count_needs_a_pair(self):
+        unfinished = '<translation type="unfinished"></translation>'
+        missing, _ = self.fill([("C", "已停止%n个", unfinished), ("C", "设置", unfinished)],
+                               {"已停止%n个": "%n runs stopped", "设置": ("Set", "Sets")})
+        self.assertEqual(sorted(missing), [("C", "已停止%n个"), ("C", "设置")])
 
 
 @unittest.skipUnless(os.access(LUPDATE, os.X_OK), "lupdate not installed")

@@ -340,6 +340,8 @@ void PickerLogicTest::edtparaClickNeedsCoordinateOperation_data() {
     QTest::addColumn<bool>("picks");
     QTest::newRow("run program") << QStringLiteral("运行程序") << false;
     QTest::newRow("click at position") << QStringLiteral("鼠标点击坐标") << true;
+    QTest::newRow("English run program") << QStringLiteral("Run program") << false;
+    QTest::newRow("English click at") << QStringLiteral("Click at") << true;
 }
 
 void PickerLogicTest::edtparaClickNeedsCoordinateOperation() {
