@@ -1,6 +1,8 @@
 // Prints, from the event times a separate X client window records while real script runs inject into it:
 // the error of the 20 ms key hold and of a line's delay (p50, p99), the cost of one key step beyond its
-// hold, and the time from a device's "run this pin's script" report to the first injected key.
+// hold, the time from a device's "run this pin's script" report to the first injected key, and the time
+// from a Pause pressed with Shift held (the emergency stop, through the real hot key) to the end of the
+// last of three runs that type capitals.
 // Run under xvfb-run with QT_QPA_PLATFORM=offscreen.
 #include "automation/Automation.h"
 #include "automation/ScriptRunner.h"
@@ -8,11 +10,11 @@
 #include "device/DeviceLink.h"
 #include "platform/AppPaths.h"
 #include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeGlobalHotkey.h"
 #include "platform/fake/FakeHidController.h"
 #include "platform/fake/FakeProgramLauncher.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "platform/linux/SteadyThreadClock.h"
+#include "platform/linux/X11GlobalHotkey.h"
 #include "platform/linux/XTestInputInjector.h"
 #include "support/X11InputRecorder.h"
 #include "ui/TForm1.h"
@@ -24,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -101,7 +105,7 @@ struct Tool {
     FakeHidController controller;
     DeviceLink link;
     ScriptedDialogs dialogs;
-    FakeGlobalHotkey hotkey;
+    X11GlobalHotkey hotkey;
     ScriptRunner& runner;
 };
 
@@ -214,6 +218,45 @@ int main(int argc, char** argv) {
         std::printf("%-34s n=%zu  p50 %.3f ms  p99 %.3f ms\n", "0x24 report to first key press",
                     latencies.size(), Percentile(latencies, 50), Percentile(latencies, 99));
         SetAppDirOverride({});
+    }
+
+    // 4. Emergency stop: the user holds Shift and presses Pause while three runs type capitals (each
+    // holding its own Shift at times); from the press to the end of the last run.
+    {
+        Display* user = XOpenDisplay(nullptr);
+        const KeyCode shift = XKeysymToKeycode(user, XK_Shift_L);
+        const KeyCode pause = XKeysymToKeycode(user, XK_Pause);
+        QStringList lines;
+        for (int i = 0; i < 2000; ++i)
+            lines << QStringLiteral("按下键盘 |B|0");
+        constexpr int Trials = 20;
+        std::vector<double> stops;
+        for (int trial = 0; trial < Trials; ++trial) {
+            tool.form.ListBox1->clear();
+            tool.form.ListBox1->addItems(lines);
+            for (int run = 0; run < 3; ++run)
+                tool.runner.btnRunClick(false);
+            // Into the runs at a different point of a key step each time.
+            const auto typing = Steady::now() + std::chrono::milliseconds(200 + 7 * trial);
+            HandleEventsUntil([&typing] { return Steady::now() >= typing; });
+            XTestFakeKeyEvent(user, shift, True, CurrentTime);
+            XTestFakeKeyEvent(user, pause, True, CurrentTime);
+            XTestFakeKeyEvent(user, pause, False, CurrentTime);
+            XTestFakeKeyEvent(user, shift, False, CurrentTime);
+            XFlush(user);
+            const auto pressed = Steady::now();
+            HandleEventsUntil([&] {
+                return tool.runner.RunningCount() == 0 || Steady::now() - pressed > std::chrono::seconds(5);
+            });
+            if (tool.runner.RunningCount() == 0)
+                stops.push_back(Ms(Steady::now() - pressed));
+            else
+                tool.runner.StopAll(std::chrono::milliseconds(5000));
+        }
+        XCloseDisplay(user);
+        std::printf("%-34s stopped %zu of %d  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n",
+                    "Shift+Pause to the last run's end", stops.size(), Trials, Percentile(stops, 50),
+                    Percentile(stops, 99), Percentile(stops, 100));
     }
     return 0;
 }

@@ -4,8 +4,9 @@
 
 namespace pinkeys {
 
-// The system-wide keys the tool answers to, each without modifiers (the lock keys NumLock and CapsLock
-// do not matter): F9 asks the device for its identity; Pause stops every running script.
+// The system-wide keys the tool answers to: F9 without modifiers (the lock keys NumLock and CapsLock do
+// not matter) asks the device for its identity; Pause, whatever modifiers are held, stops every running
+// script.
 enum class HotKey { F9, Pause };
 
 class GlobalHotkey : public QObject {

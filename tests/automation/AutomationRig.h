@@ -25,13 +25,14 @@ namespace pinkeys {
 // the GUI clock never waits, the runs' clock moves only by their own waits, input and program starts are
 // recorded. The event log is kept as texts without time stamps.
 struct AutomationRig {
-    // Another injector factory replaces the recording one (whose record then stays empty).
+    // Another injector factory replaces the recording one (whose record then stays empty); a desktop
+    // hot key replaces the fake one (which then never fires) and must outlive the rig.
     explicit AutomationRig(std::shared_ptr<ThreadClock> runClock = std::make_shared<FakeThreadClock>(),
-                           InputInjectorFactory injectors = {})
+                           InputInjectorFactory injectors = {}, GlobalHotkey* desktopHotkey = nullptr)
         : form(true, clock), link(form, controller), threadClock(std::move(runClock)),
           launcher(std::make_shared<FakeProgramLauncher>(*threadClock)),
           runner(
-              SetUpAutomation(form, link, hotkey, dialogs, clock,
+              SetUpAutomation(form, link, desktopHotkey ? *desktopHotkey : hotkey, dialogs, clock,
                               {injectors ? injectors : input.factory(*threadClock), launcher, threadClock})) {
         QObject::connect(&form, &TForm1::lineLogged, &form, [this](const QString& line) {
             log << line.mid(line.indexOf(QStringLiteral(": ")) + 2);

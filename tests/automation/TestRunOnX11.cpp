@@ -1,11 +1,13 @@
 // Script runs with real XTest input on Xvfb, received by a separate X client window that records what
 // arrives: typed characters with Shift where needed, Enter and F-keys as their keysyms, a click at a
 // screen position, the holds; characters on every level of the us, de and fr layouts and on none; and
-// the emergency stop letting go of a held key on the server.
+// the emergency stop letting go of a held key on the server, and Pause from outside stopping a run that
+// holds Shift.
 #include "AutomationRig.h"
 
 #include "app/PinkeysApplication.h"
 #include "platform/linux/SteadyThreadClock.h"
+#include "platform/linux/X11GlobalHotkey.h"
 #include "platform/linux/XTestInputInjector.h"
 #include "support/X11InputRecorder.h"
 #include "support/X11KeyboardLayout.h"
@@ -18,6 +20,7 @@
 #include <future>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace pinkeys {
@@ -35,6 +38,16 @@ bool KeyIsDown(unsigned long keysym) {
     return (keys[code / 8] >> (code % 8)) & 1;
 }
 
+// A key pressed and let go on a connection of its own, as another program or the user would.
+void PressFromOutside(unsigned long keysym) {
+    Display* display = XOpenDisplay(nullptr);
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 bool IsModifier(unsigned long keysym) {
     return keysym == XK_Shift_L || keysym == XK_ISO_Level3_Shift;
 }
@@ -49,6 +62,7 @@ private slots:
     void typesEveryLevelOfTheLayout_data();
     void typesEveryLevelOfTheLayout();
     void emergencyStopLetsGoOfAKeyOnTheServer();
+    void pauseStopsARunThatHoldsShift();
 };
 
 void TestRunOnX11::runTypesAndClicksIntoAWindow() {
@@ -206,6 +220,37 @@ void TestRunOnX11::emergencyStopLetsGoOfAKeyOnTheServer() {
     QVERIFY(!KeyIsDown(XK_a));
     window.waitFor(4, 3000);
     QCOMPARE(QString::fromStdString(window.typed()), QStringLiteral("A"));
+}
+
+void TestRunOnX11::pauseStopsARunThatHoldsShift() {
+    X11InputRecorder window(0, 0, 100, 100);
+    QVERIFY(window.ready());
+    X11GlobalHotkey desktopHotkey;
+    AutomationRig rig(
+        std::make_shared<SteadyThreadClock>(),
+        []() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); }, &desktopHotkey);
+    X11GlobalHotkey other;
+    QVERIFY2(!other.registerKey(HotKey::Pause), "the tool holds Pause");
+    // The key line is handed over while the run holds Shift and B down: Pause comes from outside then.
+    bool shiftDownAtPause = false;
+    QObject::connect(&rig.form, &TForm1::lineLogged, &rig.form, [&](const QString& line) {
+        if (line.endsWith(QStringLiteral("键盘vk:0142H ")) && !shiftDownAtPause) {
+            shiftDownAtPause = KeyIsDown(XK_Shift_L);
+            PressFromOutside(XK_Pause);
+        }
+    });
+    constexpr int Lines = 400;
+    rig.form.ListBox1->clear();
+    for (int i = 0; i < Lines; ++i)
+        rig.form.ListBox1->addItem(QStringLiteral("按下键盘 |B|0"));
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QVERIFY(shiftDownAtPause);
+    QVERIFY2(rig.log.contains(QStringLiteral("紧急停止：已停止1个脚本运行")), qPrintable(rig.log.join('\n')));
+    QVERIFY(rig.log.count(QStringLiteral("键盘vk:0142H ")) < 10);
+    QVERIFY(!rig.log.contains(QStringLiteral("运行结束")));
+    QVERIFY(!KeyIsDown(XK_Shift_L));
+    QVERIFY(!KeyIsDown(XK_b));
 }
 
 } // namespace pinkeys

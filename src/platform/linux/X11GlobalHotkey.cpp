@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <vector>
+
 namespace pinkeys {
 namespace {
 
@@ -56,10 +58,10 @@ bool X11GlobalHotkey::registerKey(HotKey key) {
     numLockMask_ = NumLockMask(display_);
 
     X11ErrorTrap trap(display_);
-    grab(state.keycode, true);
+    grab(key, true);
     if (trap.sync() != Success) {
         // Another client holds the key in at least one of the combinations.
-        grab(state.keycode, false);
+        grab(key, false);
         trap.sync();
         readEvents();
         return false;
@@ -74,20 +76,24 @@ void X11GlobalHotkey::unregisterKey(HotKey key) {
     Grab& state = grabOf(key);
     if (!state.registered || !display_)
         return;
-    grab(state.keycode, false);
+    grab(key, false);
     XFlush(display_);
     state.registered = false;
 }
 
-void X11GlobalHotkey::grab(unsigned keycode, bool on) {
+void X11GlobalHotkey::grab(HotKey key, bool on) {
     const Window root = DefaultRootWindow(display_);
-    const unsigned combos[] = {0, numLockMask_, LockMask, numLockMask_ | LockMask};
+    const int keycode = static_cast<int>(grabOf(key).keycode);
+    // F9 counts without modifiers only, whatever the lock keys; the emergency stop counts whatever is
+    // held, a run's own Shift included.
+    std::vector<unsigned> combos{AnyModifier};
+    if (key == HotKey::F9)
+        combos = {0, numLockMask_, LockMask, numLockMask_ | LockMask};
     for (unsigned modifiers : combos) {
         if (on)
-            XGrabKey(display_, static_cast<int>(keycode), modifiers, root, False, GrabModeAsync,
-                     GrabModeAsync);
+            XGrabKey(display_, keycode, modifiers, root, False, GrabModeAsync, GrabModeAsync);
         else
-            XUngrabKey(display_, static_cast<int>(keycode), modifiers, root);
+            XUngrabKey(display_, keycode, modifiers, root);
     }
 }
 

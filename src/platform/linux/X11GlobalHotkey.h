@@ -8,8 +8,8 @@ struct _XDisplay;
 namespace pinkeys {
 
 // The keys grabbed on the X root window through a connection of its own (the one named by $DISPLAY),
-// also when Qt runs on another platform. Key events are read when the connection's socket has data: no
-// timer and no polling. GUI thread only.
+// also when Qt runs on another platform: F9 alone (the lock keys aside), Pause with any modifiers. Key events
+// are read when the connection's socket has data: no timer and no polling. GUI thread only.
 class X11GlobalHotkey : public GlobalHotkey {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ private:
         bool registered = false;
     };
     Grab& grabOf(HotKey key) { return key == HotKey::F9 ? f9_ : pause_; }
-    void grab(unsigned keycode, bool on);
+    void grab(HotKey key, bool on);
     void readEvents();
 
     _XDisplay* display_ = nullptr;

@@ -118,6 +118,42 @@ void TestX11GlobalHotkey::noDisplayFailsRegistration() {
     QVERIFY(!registered);
 }
 
+void TestX11GlobalHotkey::pauseFiresWhateverModifiersAreHeld_data() {
+    QTest::addColumn<QStringList>("locks");
+    QTest::addColumn<QString>("combo");
+    const QString num = QStringLiteral("Num_Lock"), caps = QStringLiteral("Caps_Lock");
+    QTest::newRow("Pause") << QStringList{} << QStringLiteral("Pause");
+    QTest::newRow("Shift+Pause") << QStringList{} << QStringLiteral("shift+Pause");
+    QTest::newRow("Ctrl+Pause") << QStringList{} << QStringLiteral("ctrl+Pause");
+    QTest::newRow("Alt+Pause") << QStringList{} << QStringLiteral("alt+Pause");
+    QTest::newRow("Super+Pause") << QStringList{} << QStringLiteral("super+Pause");
+    QTest::newRow("Ctrl+Shift+Alt+Pause") << QStringList{} << QStringLiteral("ctrl+shift+alt+Pause");
+    QTest::newRow("Shift+Pause with both locks on")
+        << QStringList{num, caps} << QStringLiteral("shift+Pause");
+}
+
+void TestX11GlobalHotkey::pauseFiresWhateverModifiersAreHeld() {
+    QFETCH(QStringList, locks);
+    QFETCH(QString, combo);
+    X11GlobalHotkey hotkey;
+    QVERIFY(hotkey.registerF9());
+    QVERIFY(hotkey.registerKey(HotKey::Pause));
+    QSignalSpy f9(&hotkey, &GlobalHotkey::activated);
+    QSignalSpy pause(&hotkey, &GlobalHotkey::pauseActivated);
+    LockKeys restore;
+    for (const QString& key : locks) {
+        Xdotool({QStringLiteral("key"), key});
+        restore.keys << key;
+    }
+    Xdotool({QStringLiteral("key"), combo});
+    QTRY_COMPARE_WITH_TIMEOUT(pause.count(), 1, 3000);
+    // F9 keeps its rule beside it: with Shift it does not fire.
+    Xdotool({QStringLiteral("key"), QStringLiteral("shift+F9")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Pause")});
+    QTRY_COMPARE_WITH_TIMEOUT(pause.count(), 2, 3000);
+    QCOMPARE(f9.count(), 0);
+}
+
 void TestX11GlobalHotkey::pauseIsAKeyOfItsOwn() {
     X11GlobalHotkey hotkey;
     QVERIFY(hotkey.registerF9());
@@ -126,7 +162,6 @@ void TestX11GlobalHotkey::pauseIsAKeyOfItsOwn() {
     QSignalSpy pause(&hotkey, &GlobalHotkey::pauseActivated);
 
     Xdotool({QStringLiteral("key"), QStringLiteral("Pause")});
-    Xdotool({QStringLiteral("key"), QStringLiteral("shift+Pause")});
     Xdotool({QStringLiteral("key"), QStringLiteral("F9")});
     QTRY_COMPARE_WITH_TIMEOUT(f9.count(), 1, 3000);
     QCOMPARE(pause.count(), 1);

@@ -12,6 +12,8 @@ private slots:
     void firesForF9WithLockKeysOnly();
     void secondClientCannotGrab();
     void noDisplayFailsRegistration();
+    void pauseFiresWhateverModifiersAreHeld_data();
+    void pauseFiresWhateverModifiersAreHeld();
     void pauseIsAKeyOfItsOwn();
 };
 
