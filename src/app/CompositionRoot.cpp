@@ -21,13 +21,13 @@
 #include "platform/linux/DesktopProgramLauncher.h"
 #include "platform/linux/DevsimHidController.h"
 #include "platform/linux/HidrawController.h"
-#include "platform/linux/LockFileInstanceGuard.h"
 #include "platform/linux/QtDialogs.h"
 #include "platform/linux/QtScreenCapture.h"
 #include "platform/linux/QtTrayIcon.h"
 #include "platform/linux/QuitOnSignals.h"
 #include "platform/linux/SteadyThreadClock.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/UserInstanceGuard.h"
 #include "platform/linux/X11GlobalHotkey.h"
 #include "platform/linux/XTestInputInjector.h"
 #include "ui/TForm1.h"
@@ -149,7 +149,7 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options, const ProgramS
 
     const std::unique_ptr<Dialogs> dialogs = seams.makeDialogs();
     app.setErrorDialogs(dialogs.get());
-    LockFileInstanceGuard guard;
+    UserInstanceGuard guard;
     const int exitCode = ProgramEntry(guard, *dialogs, [&app, &options, &logFile, &dialogs, &seams] {
         return RunWindows(app, options, logFile, *dialogs, seams);
     });

@@ -64,6 +64,11 @@ private slots:
     void leftLockIsTakenOver();
     void simultaneousStartsHaveOneWinner();
     void secondGuardIsRefusedUntilFirstEnds();
+    void endingGuardKeepsAnotherFile();
+    void nameHeldByAnother_data();
+    void nameHeldByAnother();
+    void connectionsOfThisUserOnly();
+    void realProgram_data();
     void realProgram();
     void signalEndsTheProgramInOrder_data();
     void signalEndsTheProgramInOrder();

@@ -1,17 +1,30 @@
 #include "AppTests.h"
 
 #include "platform/linux/LockFileInstanceGuard.h"
+#include "platform/linux/UserInstanceGuard.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QLocalSocket>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <grp.h>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace pinkeys {
@@ -52,6 +65,87 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The user the tests turn into to play another user of the machine.
+constexpr uid_t kOtherUser = 65534;
+
+// A Unix stream socket with the abstract address `name`, bound (and listening when asked) or connected;
+// -1 on failure.
+int AbstractSocket(const QByteArray& name, bool connectToIt, bool listen = true) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(name.size()));
+    const auto* raw = reinterpret_cast<const sockaddr*>(&address);
+    const bool done = connectToIt ? ::connect(fd, raw, size) == 0
+                                  : ::bind(fd, raw, size) == 0 && (!listen || ::listen(fd, 4) == 0);
+    if (!done) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A process of another user (forked, then changed to kOtherUser) that holds an abstract socket: it binds
+// `name`, or connects to it and waits until the other end closes. Needs root.
+class OtherUserSocket {
+public:
+    enum class Role { Listen, BindOnly, Connect };
+
+    OtherUserSocket(const QByteArray& name, Role role) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            // Ends the child if the test forgets it.
+            ::alarm(60);
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+                ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
+                ::_exit(3);
+            const int fd = AbstractSocket(name, role == Role::Connect, role == Role::Listen);
+            const char state = fd == -1 ? 'x' : 'r';
+            if (::write(ready[1], &state, 1) != 1 || fd == -1)
+                ::_exit(4);
+            if (role != Role::Connect) {
+                ::pause();
+                ::_exit(0);
+            }
+            // Exit status 0: the other end closed the connection without a byte.
+            char byte = 0;
+            ::_exit(::read(fd, &byte, 1) == 0 ? 0 : 5);
+        }
+        ::close(ready[1]);
+        pollfd wait{ready[0], POLLIN, 0};
+        char state = 0;
+        ready_ = pid_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(ready[0], &state, 1) == 1 && state == 'r';
+        ::close(ready[0]);
+    }
+    ~OtherUserSocket() {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ready() const { return ready_; }
+    // The exit status once the child has ended, otherwise -1.
+    int exitStatus() {
+        int status = 0;
+        if (!ended_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+            ended_ = true;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return ended_ ? status_ : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+    bool ended_ = false;
+    int status_ = -1;
+};
+
 } // namespace
 
 void TestInstanceLock::leftLockIsTakenOver_data() {
@@ -89,10 +183,10 @@ void TestInstanceLock::leftLockIsTakenOver() {
     }
 
     {
-        LockFileInstanceGuard guard(dir.path());
+        UserInstanceGuard guard(dir.path());
         QVERIFY(guard.acquire(kLockName));
         QVERIFY(ReadText(lockPath).startsWith(QString::number(QCoreApplication::applicationPid()) + u'\n'));
-        LockFileInstanceGuard second(dir.path());
+        UserInstanceGuard second(dir.path());
         QVERIFY(!second.acquire(kLockName));
     }
     QVERIFY(!QFile::exists(lockPath));
@@ -135,14 +229,19 @@ void TestInstanceLock::simultaneousStartsHaveOneWinner() {
     }
 }
 
+// The instance is held by the running guard itself: not by its lock file, which may be old or removed,
+// nor by a program it started, which outlives it.
 void TestInstanceLock::secondGuardIsRefusedUntilFirstEnds() {
     QTemporaryDir dir;
-    auto first = std::make_unique<LockFileInstanceGuard>(dir.path());
+    auto first = std::make_unique<UserInstanceGuard>(dir.path());
     QVERIFY(first->acquire(kLockName));
     const QString lockPath = dir.filePath(QStringLiteral("ZENKO.lock"));
     QVERIFY(QFile::exists(lockPath));
+    QProcess started;
+    started.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(started.waitForStarted(10000));
 
-    LockFileInstanceGuard second(dir.path());
+    UserInstanceGuard second(dir.path());
     QVERIFY(!second.acquire(kLockName));
 
     // A lock held for days by a living instance is still held.
@@ -152,11 +251,119 @@ void TestInstanceLock::secondGuardIsRefusedUntilFirstEnds() {
     lock.close();
     QVERIFY(!second.acquire(kLockName));
 
+    // A cleaner of the runtime directory removed the file.
+    QVERIFY(QFile::remove(lockPath));
+    QVERIFY(!second.acquire(kLockName));
+    QVERIFY(!QFile::exists(lockPath));
+
+    // Another runtime directory is another scope, as for the lock file.
+    QTemporaryDir otherDir;
+    UserInstanceGuard elsewhere(otherDir.path());
+    QVERIFY(elsewhere.acquire(kLockName));
+
     first.reset();
+    QCOMPARE(started.state(), QProcess::Running);
     QVERIFY(second.acquire(kLockName));
+    QVERIFY(QFile::exists(lockPath));
+    started.kill();
+    started.waitForFinished(5000);
+}
+
+// The lock file alone (as when another user holds the socket's name): an instance that ends removes
+// its own file, never the one a later start made after its file was removed.
+void TestInstanceLock::endingGuardKeepsAnotherFile() {
+    QTemporaryDir dir;
+    const QString lockPath = dir.filePath(QStringLiteral("ZENKO.lock"));
+    auto first = std::make_unique<LockFileInstanceGuard>(dir.path());
+    QVERIFY(first->acquire(kLockName));
+    QVERIFY(QFile::remove(lockPath));
+    LockFileInstanceGuard second(dir.path());
+    QVERIFY(second.acquire(kLockName));
+    first.reset();
+    QVERIFY(QFile::exists(lockPath));
+    LockFileInstanceGuard third(dir.path());
+    QVERIFY(!third.acquire(kLockName));
+}
+
+void TestInstanceLock::nameHeldByAnother_data() {
+    QTest::addColumn<int>("holder");
+    QTest::newRow("another user listens") << int(OtherUserSocket::Role::Listen);
+    QTest::newRow("another user binds without listening") << int(OtherUserSocket::Role::BindOnly);
+    QTest::newRow("a socket of this user that takes no connection") << -1;
+}
+
+// Anyone may bind any abstract name. One that holds ours without being an instance of this user cannot
+// keep the tool from starting nor let two run: the lock file decides then, and a warning says so.
+void TestInstanceLock::nameHeldByAnother() {
+    QFETCH(int, holder);
+    QTemporaryDir dir;
+    const QByteArray name = UserInstanceGuard::SocketName(kLockName, dir.path());
+    std::unique_ptr<OtherUserSocket> other;
+    int own = -1;
+    if (holder == -1) {
+        own = AbstractSocket(name, false, false);
+        QVERIFY(own != -1);
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("playing another user needs root");
+        other = std::make_unique<OtherUserSocket>(name, OtherUserSocket::Role(holder));
+        QVERIFY(other->ready());
+    }
+
+    const QRegularExpression warning(QStringLiteral("only the lock file keeps this instance single"));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    auto first = std::make_unique<UserInstanceGuard>(dir.path());
+    QVERIFY(first->acquire(kLockName));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    UserInstanceGuard second(dir.path());
+    QVERIFY(!second.acquire(kLockName));
+    first.reset();
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QVERIFY(second.acquire(kLockName));
+    if (own != -1)
+        ::close(own);
+}
+
+// The instance's socket reaches this user's processes only; another user's connection is closed unread.
+void TestInstanceLock::connectionsOfThisUserOnly() {
+    if (::geteuid() != 0)
+        QSKIP("playing another user needs root");
+    QTemporaryDir dir;
+    UserInstanceGuard guard(dir.path());
+    QSignalSpy connected(&guard, &InstanceGuard::userConnected);
+    QVERIFY(guard.acquire(kLockName));
+    const QByteArray name = UserInstanceGuard::SocketName(kLockName, dir.path());
+
+    OtherUserSocket stranger(name, OtherUserSocket::Role::Connect);
+    QVERIFY(stranger.ready());
+    QTRY_COMPARE_WITH_TIMEOUT(stranger.exitStatus(), 0, 10000);
+    QCOMPARE(connected.count(), 0);
+
+    const int fd = AbstractSocket(name, true);
+    QVERIFY(fd != -1);
+    QTRY_COMPARE(connected.count(), 1);
+    QPointer<QLocalSocket> socket = connected.at(0).at(0).value<QLocalSocket*>();
+    QVERIFY(socket);
+    QCOMPARE(::write(fd, "hi", 2), ssize_t{2});
+    QTRY_COMPARE(socket->bytesAvailable(), qint64{2});
+    QCOMPARE(socket->readAll(), QByteArray("hi"));
+    QVERIFY(socket->write("ok") == 2 && socket->flush());
+    char answer[2] = {};
+    QCOMPARE(::read(fd, answer, 2), ssize_t{2});
+    QCOMPARE(QByteArray(answer, 2), QByteArray("ok"));
+    ::close(fd);
+    QTRY_VERIFY(socket.isNull());
+}
+
+void TestInstanceLock::realProgram_data() {
+    QTest::addColumn<bool>("deleteLockFile");
+    QTest::newRow("lock file in place") << false;
+    // As a cleaner of the runtime directory does on a machine that runs for days.
+    QTest::newRow("lock file deleted") << true;
 }
 
 void TestInstanceLock::realProgram() {
+    QFETCH(bool, deleteLockFile);
     QTemporaryDir runtimeDir, appDir;
     QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString log = appDir.filePath(QStringLiteral("events.log"));
@@ -166,7 +373,9 @@ void TestInstanceLock::realProgram() {
 
     auto first = std::make_unique<Program>(runtimeDir.path(), appDir.path(), log);
     QTRY_VERIFY_WITH_TIMEOUT(ReadText(log).contains(started), 30000);
-    const QString logOfFirst = ReadText(log);
+    const QString lockPath = runtimeDir.filePath(QStringLiteral("ZENKO.lock"));
+    if (deleteLockFile)
+        QVERIFY(QFile::remove(lockPath));
 
     {
         Program second(runtimeDir.path(), appDir.path(), log);
@@ -176,12 +385,13 @@ void TestInstanceLock::realProgram() {
         const QString errors = QString::fromUtf8(second.readAllStandardError());
         QVERIFY2(errors.contains(QStringLiteral("message: 程序已运行 请双击桌面右下角图标打开")),
                  qPrintable(errors));
-        QCOMPARE(ReadText(log), logOfFirst);
+        // Every start logs this line; the first may still be logging the rest of its start.
+        QCOMPARE(ReadText(log).count(started), 1);
     }
 
     // A crashed instance leaves its lock file behind; the next start takes it over.
     first.reset();
-    QVERIFY(QFile::exists(runtimeDir.filePath(QStringLiteral("ZENKO.lock"))));
+    QCOMPARE(QFile::exists(lockPath), !deleteLockFile);
     Program third(runtimeDir.path(), appDir.path(), log);
     QTRY_COMPARE_WITH_TIMEOUT(ReadText(log).count(started), 2, 30000);
     QCOMPARE(third.state(), QProcess::Running);

@@ -2,6 +2,8 @@
 // window starts minimised, and bringing it back from the desktop shows the password dialog, never the
 // window; a wrong password shows the message, the right one the window. Nothing here answers a box for
 // the program: xdotool types as a user does.
+#include "Xdotool.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,18 +20,6 @@ private:
     QProcess trayer_;
     QProcess tool_;
 
-    // A search walks the window tree while the tool and the tray make and destroy windows; a window that
-    // goes away under it ends the walk with an X error and an empty answer, which is asked again.
-    static QString Xdotool(const QStringList& arguments) {
-        for (int attempt = 0;; ++attempt) {
-            QProcess process;
-            process.start(QStringLiteral("xdotool"), arguments);
-            process.waitForFinished(20000);
-            const QString output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-            if (attempt == 9 || !process.readAllStandardError().contains("X Error"))
-                return output;
-        }
-    }
     // The ids of the shown windows whose title is exactly `title`.
     static QString Shown(const QString& title) {
         return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),

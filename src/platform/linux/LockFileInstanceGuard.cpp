@@ -43,8 +43,10 @@ LockFileInstanceGuard::~LockFileInstanceGuard() {
     if (fd_ == -1)
         return;
     // Removed while still locked: an instance starting now either finds no file or a file it must not
-    // keep (see acquire()).
-    ::unlink(QFile::encodeName(lockPath_).constData());
+    // keep (see acquire()). A file someone else put under the name after ours was removed is theirs.
+    const QByteArray encoded = QFile::encodeName(lockPath_);
+    if (SameFile(fd_, encoded))
+        ::unlink(encoded.constData());
     ::close(fd_);
 }
 

@@ -12,7 +12,8 @@ namespace pinkeys {
 // between making and writing it), garbage, the process ID of a dead process or of another program. Only
 // an instance that is running holds the lock; two instances starting at once never both get it. The
 // file holds the owner's process ID and program for people; it is removed when this object is
-// destroyed.
+// destroyed, unless it was removed before and the name now holds another file. A removed file no longer
+// locks anything: UserInstanceGuard adds what a removed file cannot undo.
 class LockFileInstanceGuard : public InstanceGuard {
 public:
     // An empty lockDir means the user's runtime directory (see DefaultLockDir()).
