@@ -1,5 +1,6 @@
 // Prints the input reports per second that reach a GUI-thread handler through HidrawReader, and the
 // context switches of an idle reader thread, an idle HID controller and the GUI thread over 5 seconds.
+#include "device/DeviceIds.h"
 #include "platform/linux/HidrawController.h"
 #include "platform/linux/HidrawReader.h"
 
@@ -93,7 +94,7 @@ void idle() {
     const std::set<QString> before = threadIds();
     HidrawReader reader(fds[0], 65, true, [](std::uint8_t, const std::uint8_t*, int) {});
     reader.start();
-    pinkeys::HidrawController controller;
+    pinkeys::HidrawController controller(pinkeys::HidIds{pinkeys::DeviceVendorId, pinkeys::DeviceProductId});
     QTimer::singleShot(100, [] { QCoreApplication::quit(); });
     QCoreApplication::exec(); // lets the controller's first deviceChange pass
 

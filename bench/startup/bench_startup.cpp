@@ -7,6 +7,7 @@
 // Wall time counts from the spawn to the child's report (exec, loading, Qt set-up, first paint);
 // in-process time from main() to the first paint event.
 #include "app/FormCreate.h"
+#include "device/DeviceIds.h"
 #include "device/DeviceLink.h"
 #include "i18n/UiLanguage.h"
 #include "keyconfig/PinSlots.h"
@@ -82,7 +83,7 @@ int RunChild(int argc, char** argv, const QString& kind, SteadyClock::time_point
     pinkeys::TForm1 window(true, clock);
     window.installEventFilter(&firstPaint);
     pinkeys::PinSlots pinSlots;
-    pinkeys::HidrawController controller;
+    pinkeys::HidrawController controller(pinkeys::HidIds{pinkeys::DeviceVendorId, pinkeys::DeviceProductId});
     pinkeys::DeviceLink link(window, controller);
     pinkeys::X11GlobalHotkey hotkey;
     pinkeys::FormCreate(window, pinSlots, hotkey);

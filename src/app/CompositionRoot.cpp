@@ -11,6 +11,7 @@
 #include "app/TrayResidence.h"
 #include "app/UnlockPassword.h"
 #include "automation/Automation.h"
+#include "device/DeviceIds.h"
 #include "device/DeviceLink.h"
 #include "device/DeviceMaintenance.h"
 #include "i18n/UiLanguage.h"
@@ -52,7 +53,7 @@ void PrintError(const QString& text) {
 std::unique_ptr<HidController> MakeHidController(const AppOptions& options) {
     if (options.devsim)
         return std::make_unique<DevsimHidController>();
-    return std::make_unique<HidrawController>();
+    return std::make_unique<HidrawController>(HidIds{DeviceVendorId, DeviceProductId});
 }
 
 // Sets the app folder: --app-dir, or the default one, made when it does not exist yet. A folder that

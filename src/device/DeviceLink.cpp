@@ -2,6 +2,7 @@
 
 #include "core/TextUtil.h"
 #include "device/CommandTemplates.h"
+#include "device/DeviceIds.h"
 #include "device/InputReportDispatcher.h"
 #include "platform/AppPaths.h"
 #include "platform/HidController.h"
@@ -19,8 +20,6 @@
 namespace pinkeys {
 namespace {
 
-constexpr std::uint16_t DeviceVendorId = 0x5131;
-constexpr std::uint16_t DeviceProductId = 0x2019;
 constexpr int MinOutputReportLength = 64;
 // Report-ID byte and the 64 command bytes.
 constexpr int TransmitBufferSize = 65;

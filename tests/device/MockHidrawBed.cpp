@@ -116,8 +116,7 @@ void MockHidrawBed::plug(int minor, const Device& device) {
         std::filesystem::create_directories(std::filesystem::path(root) / "dev" / ("hidraw" + n));
         g_free(root);
     } else {
-        if (ioctls)
-            attachIoctls(n, device);
+        attachIoctls(n, device);
         termios raw{};
         const int end = deviceEnd(minor);
         if (end < 0 || ::tcgetattr(end, &raw) != 0)
@@ -154,11 +153,14 @@ void MockHidrawBed::attachIoctls(const std::string& minor, const Device& device)
     if (ioctls_ == nullptr) {
         ioctls_ = umockdev_ioctl_base_new();
         g_signal_connect(ioctls_, "handle-ioctl", G_CALLBACK(&MockHidrawBed::onIoctl), this);
+        g_signal_connect(ioctls_, "client-connected", G_CALLBACK(&MockHidrawBed::onOpen), this);
     }
     const std::string node = "/dev/hidraw" + minor;
     {
         const std::lock_guard lock(answersMutex_);
-        answers_[node] = Answers{device.vendorId, device.productId, Bytes(device.descriptorHex)};
+        opens_[node] = 0;
+        if (device.node == Node::StreamWithIoctls)
+            answers_[node] = Answers{device.vendorId, device.productId, Bytes(device.descriptorHex)};
     }
     GError* error = nullptr;
     if (!umockdev_testbed_attach_ioctl(bed_, node.c_str(), ioctls_, &error)) {
@@ -166,6 +168,18 @@ void MockHidrawBed::attachIoctls(const std::string& minor, const Device& device)
         g_clear_error(&error);
         throw std::runtime_error("umockdev cannot emulate the ioctls of " + node + ": " + message);
     }
+}
+
+int MockHidrawBed::opens(int minor) const {
+    const std::lock_guard lock(answersMutex_);
+    const auto it = opens_.find("/dev/hidraw" + std::to_string(minor));
+    return it != opens_.end() ? it->second : 0;
+}
+
+void MockHidrawBed::onOpen(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* bed) {
+    auto* self = static_cast<MockHidrawBed*>(bed);
+    const std::lock_guard lock(self->answersMutex_);
+    ++self->opens_[umockdev_ioctl_client_get_devnode(client)];
 }
 
 int MockHidrawBed::onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* bed) {

@@ -51,6 +51,8 @@ public:
     void unplug(int minor);
     // The device's end of the stream node of /dev/hidraw<minor>, owned by the bed; -1 when there is none.
     int deviceEnd(int minor) const;
+    // How often this process opened /dev/hidraw<minor> (a stream node) since it was plugged in.
+    int opens(int minor) const;
 
 private:
     struct Answers {
@@ -58,9 +60,12 @@ private:
         std::uint16_t productId;
         std::vector<std::uint8_t> descriptor;
     };
-    // umockdev's ioctl thread.
+    // Every stream node goes through the bed's ioctl handler, which counts its opens; only a
+    // StreamWithIoctls node answers ioctls.
     void attachIoctls(const std::string& minor, const Device& device);
+    // umockdev's ioctl thread.
     static int onIoctl(_UMockdevIoctlBase* handler, _UMockdevIoctlClient* client, void* bed);
+    static void onOpen(_UMockdevIoctlBase* handler, _UMockdevIoctlClient* client, void* bed);
     bool answer(_UMockdevIoctlClient* client);
 
     struct Plugged {
@@ -71,8 +76,9 @@ private:
     };
     _UMockdevTestbed* bed_;
     _UMockdevIoctlBase* ioctls_ = nullptr;
-    // By device node; read by the ioctl thread.
+    // By device node; shared with the ioctl thread.
     mutable std::mutex answersMutex_;
     std::map<std::string, Answers> answers_;
+    std::map<std::string, int> opens_;
     std::vector<Plugged> plugged_;
 };

@@ -4,6 +4,7 @@
 
 #include "MockHidrawBed.h"
 
+#include "device/DeviceIds.h"
 #include "device/DeviceLink.h"
 #include "platform/AppPaths.h"
 #include "platform/CatchingApplication.h"
@@ -111,7 +112,7 @@ struct Rig {
 
     FakeClock clock;
     TForm1 form;
-    HidrawController controller;
+    HidrawController controller{HidIds{DeviceVendorId, DeviceProductId}};
     DeviceLink link;
     QStringList log;
 };
@@ -141,7 +142,7 @@ private slots:
 
     // Without access to the nodes' ioctls (a stream node has none), identifiers, serial and report sizes
     // come from the hid device's HID_ID, HID_UNIQ and report_descriptor; the unrelated keyboard is listed
-    // by the controller but not by the tool.
+    // by the controller, from sysfs alone, but not by the tool, and its node is never opened.
     void listsTheDeviceFromSysfs() {
         bed->plug(0, Keyboard());
         bed->plug(1, Pinkeys("PK-0042"));
@@ -159,6 +160,8 @@ private slots:
         QCOMPARE(Waiting(bed->deviceEnd(0)), 0);
         QCOMPARE(rig.log,
                  (QStringList{"检测到设备已连接", "VID=5131 PID=2019 ", "W 00  " + Hex(request.mid(1))}));
+        QCOMPARE(bed->opens(0), 0);
+        QVERIFY(bed->opens(1) > 0);
     }
 
     // A button click writes through the node; what the device writes into its node reaches the dispatcher.
@@ -208,7 +211,8 @@ private slots:
     }
 
     // A remove uevent empties the list, an add brings the device back (on a new node, as a replug can),
-    // bound and asked for its identity again; the keyboard's events change nothing the tool lists.
+    // bound and asked for its identity again; the keyboard's events change nothing the tool lists, and no
+    // rebuild of the list opens the keyboard's node.
     void followsHotplug() {
         bed->plug(0, Keyboard());
         Rig rig;
@@ -243,6 +247,7 @@ private slots:
         QVERIFY(WriteToNode(bed->deviceEnd(2), DeviceReport("2200000002010000")));
         QTRY_COMPARE(rig.form.edtDevid->text(), QStringLiteral("258"));
 
+        QCOMPARE(bed->opens(0), 0);
         const int before = rig.form.DevListBox->count();
         const qsizetype changesBefore = changes.count();
         bed->unplug(0);

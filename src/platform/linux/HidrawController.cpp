@@ -11,7 +11,8 @@
 
 namespace pinkeys {
 
-HidrawController::HidrawController(QObject* parent) : HidController(parent), udev_(udev_new()) {
+HidrawController::HidrawController(HidIds openable, QObject* parent)
+    : HidController(parent), udev_(udev_new()), openable_(openable) {
     if (udev_ == nullptr) {
         qWarning("pinkeys: udev is not available; no HID device can be listed");
     }
@@ -113,7 +114,7 @@ void HidrawController::rebuild() {
             udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(scan)) {
                 udev_device* device = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
                 if (device != nullptr) {
-                    found.push_back(probeHidraw(device));
+                    found.push_back(probeHidraw(device, openable_));
                     udev_device_unref(device);
                 }
             }

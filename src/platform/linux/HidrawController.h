@@ -2,6 +2,7 @@
 
 #include "platform/HidController.h"
 #include "platform/linux/HidrawDeviceList.h"
+#include "platform/linux/HidrawProbe.h"
 
 struct udev;
 struct udev_monitor;
@@ -15,7 +16,9 @@ namespace pinkeys {
 class HidrawController : public HidController {
     Q_OBJECT
 public:
-    explicit HidrawController(QObject* parent = nullptr);
+    // Only the nodes of the device `openable` (vendor and product) are opened to be listed; every other
+    // HID device is listed from what sysfs tells (see probeHidraw).
+    explicit HidrawController(HidIds openable, QObject* parent = nullptr);
     ~HidrawController() override;
 
     void enumerate(const std::function<bool(HidDevice& device, int index)>& visit) override;
@@ -32,6 +35,7 @@ private:
     udev* udev_ = nullptr;
     udev_monitor* monitor_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
+    HidIds openable_;
     HidrawDeviceList devices_;
     bool changeScheduled_ = false;
     bool rebuildNeeded_ = false;

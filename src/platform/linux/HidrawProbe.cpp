@@ -10,6 +10,7 @@
 #include <linux/hid.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -78,7 +79,7 @@ std::optional<HidIds> parseHidId(std::string_view text) {
     return HidIds{static_cast<std::uint16_t>(*vendor), static_cast<std::uint16_t>(*product)};
 }
 
-HidrawDeviceInfo probeHidraw(udev_device* hidraw) {
+HidrawDeviceInfo probeHidraw(udev_device* hidraw, HidIds openable) {
     HidrawDeviceInfo info;
     info.syspath = QString::fromUtf8(udev_device_get_syspath(hidraw));
     const char* devnode = udev_device_get_devnode(hidraw);
@@ -87,27 +88,27 @@ HidrawDeviceInfo probeHidraw(udev_device* hidraw) {
     udev_device* hid = udev_device_get_parent_with_subsystem_devtype(hidraw, "hid", nullptr);
     info.serialNumber = property(hid, "HID_UNIQ");
 
+    const QByteArray hidId = property(hid, "HID_ID").toUtf8();
+    const auto ids = parseHidId(std::string_view(hidId.constData(), std::size_t(hidId.size())));
+    if (ids) {
+        info.vendorId = ids->vendorId;
+        info.productId = ids->productId;
+    }
+    const bool mayOpen = !ids || (ids->vendorId == openable.vendorId && ids->productId == openable.productId);
     std::vector<std::uint8_t> descriptor;
-    bool haveIds = false;
-    if (devnode != nullptr) {
+    if (devnode != nullptr && mayOpen) {
         const HidrawFd fd(::open(devnode, O_RDWR | O_CLOEXEC | O_NONBLOCK));
         info.readWriteAccess = fd.valid();
         if (fd.valid()) {
             hidraw_devinfo raw{};
-            if (::ioctl(fd.get(), HIDIOCGRAWINFO, &raw) == 0) {
+            if (!ids && ::ioctl(fd.get(), HIDIOCGRAWINFO, &raw) == 0) {
                 info.vendorId = static_cast<std::uint16_t>(raw.vendor);
                 info.productId = static_cast<std::uint16_t>(raw.product);
-                haveIds = true;
             }
             descriptor = descriptorFromNode(fd.get());
         }
-    }
-    if (!haveIds) {
-        const QByteArray hidId = property(hid, "HID_ID").toUtf8();
-        if (const auto ids = parseHidId(std::string_view(hidId.constData(), std::size_t(hidId.size())))) {
-            info.vendorId = ids->vendorId;
-            info.productId = ids->productId;
-        }
+    } else if (devnode != nullptr) {
+        info.readWriteAccess = ::access(devnode, R_OK | W_OK) == 0;
     }
     if (descriptor.empty()) {
         descriptor = descriptorFromSysfs(hid);

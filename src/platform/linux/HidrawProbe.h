@@ -17,9 +17,12 @@ struct HidIds {
 };
 std::optional<HidIds> parseHidId(std::string_view text);
 
-// Reads what the controller lists of one udev "hidraw" device: identifiers and descriptor through the
-// node's ioctls when it opens for reading and writing, otherwise from the parent "hid" device's
-// properties and its world-readable sysfs report_descriptor. Never throws; unknown values stay 0.
-HidrawDeviceInfo probeHidraw(udev_device* hidraw);
+// Reads what the controller lists of one udev "hidraw" device. The identifiers come from the parent
+// "hid" device's HID_ID; the node is opened only when they are `openable` (to learn whether it may be
+// read and written, and its descriptor), or when sysfs does not tell them (they are then asked of the
+// node). Any other node, a keyboard's say, is never opened: its descriptor is the world-readable sysfs
+// report_descriptor and its access what the node's permissions grant. Never throws; unknown values
+// stay 0.
+HidrawDeviceInfo probeHidraw(udev_device* hidraw, HidIds openable);
 
 } // namespace pinkeys

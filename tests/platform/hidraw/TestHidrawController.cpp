@@ -40,7 +40,7 @@ void TestHidrawController::parsesHidId() {
 }
 
 void TestHidrawController::listsMachineDevicesAndSignalsOnce() {
-    HidrawController controller;
+    HidrawController controller(pinkeys::HidIds{0x5131, 0x2019});
     QSignalSpy changes(&controller, &pinkeys::HidController::deviceChange);
     QCOMPARE(changes.count(), 0);
     QTRY_COMPARE(changes.count(), 1);
