@@ -17,10 +17,7 @@ for dir in "$root"/fuzz/*/; do
     [[ -f "$dir/CMakeLists.txt" ]] && targets+=("$(basename "$dir")")
 done
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DPINKEYS_BUILD_FUZZ=ON -DPINKEYS_BUILD_TESTS=OFF -DPINKEYS_BUILD_BENCH=OFF >/dev/null || exit 2
-cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}" || exit 2
+"$root/fuzz/build.sh" "${targets[@]}" || exit 2
 
 logs="$build/logs"
 mkdir -p "$logs"

@@ -15,18 +15,9 @@ seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [[ ! -f "$root/fuzz/$target/CMakeLists.txt" ]]; then
-    echo "$0: no fuzz target '$target' (expected fuzz/$target/CMakeLists.txt)" >&2
-    exit 2
-fi
 build=${PINKEYS_FUZZ_BUILD_DIR:-$root/build-fuzz}
+PINKEYS_FUZZ_BUILD_DIR=$build "$root/fuzz/build.sh" "$target"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DPINKEYS_BUILD_FUZZ=ON -DPINKEYS_BUILD_TESTS=OFF -DPINKEYS_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target "fuzz_$target" -j2
-
-exe=$(find "$build" -type f -name "fuzz_$target" -perm -u+x -print -quit)
 corpus="$build/corpus/$target"
 artifacts="$build/artifacts/$target/"
 mkdir -p "$corpus" "$artifacts"
@@ -34,4 +25,5 @@ inputs=("$corpus")
 if [[ -d "$root/fuzz/$target/examples" ]]; then
     inputs+=("$root/fuzz/$target/examples")
 fi
-exec "$exe" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts" "$@" "${inputs[@]}"
+exec "$build/bin/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts" \
+    "$@" "${inputs[@]}"
