@@ -25,12 +25,14 @@ QStringList DecodeScriptFile(const QByteArray& bytes) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
+    // One decoder for the whole file: making one costs more than decoding a line of a script.
+    QStringDecoder decoder(Encoding);
     auto takeLine = [&](qsizetype end) {
-        // Each line decodes on its own, so a broken multi-byte sequence cannot reach into the next line;
-        // the line feed behind it makes the decoder give out a sequence left open at the end.
+        // Each line decodes on its own, so a broken multi-byte sequence cannot reach into the next line:
+        // the line feed behind it makes the decoder give out a sequence left open at the end, and a line
+        // feed is never part of a sequence, so the decoder holds nothing from one line into the next.
         QByteArray chunk = text.sliced(start, end - start).toByteArray();
         chunk += '\n';
-        QStringDecoder decoder(Encoding);
         QString line = decoder(chunk);
         if (line.endsWith(u'\n'))
             line.chop(1);
