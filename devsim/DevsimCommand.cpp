@@ -45,7 +45,9 @@ QString devsimCommandSummary() {
 
 DevsimCommand parseDevsimCommand(const QString& line) {
     const QString trimmed = line.trimmed();
-    const QStringList words = trimmed.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Compiled once: compiling the pattern costs more than splitting a line with it.
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList words = trimmed.split(space, Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};
     const QString& verb = words[0];
