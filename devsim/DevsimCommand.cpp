@@ -1,7 +1,7 @@
 #include "devsim/DevsimCommand.h"
 
 #include "core/IntConversion.h"
-#include "platform/linux/DevsimProtocol.h"
+#include "devsim/protocol/DevsimProtocol.h"
 
 #include <QRegularExpression>
 #include <QStringList>

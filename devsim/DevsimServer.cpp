@@ -1,7 +1,7 @@
 #include "devsim/DevsimServer.h"
 
-#include "platform/linux/DevsimFrameDecoder.h"
-#include "platform/linux/DevsimSocketFolder.h"
+#include "devsim/protocol/DevsimFrameDecoder.h"
+#include "devsim/protocol/DevsimSocketFolder.h"
 
 #include <QCoreApplication>
 #include <QLocalServer>

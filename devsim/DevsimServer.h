@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devsim/FirmwareModel.h"
-#include "platform/linux/DevsimProtocol.h"
+#include "devsim/protocol/DevsimProtocol.h"
 
 #include <QObject>
 

@@ -4,7 +4,7 @@
 #include "devsim/DevsimConsole.h"
 #include "devsim/DevsimServer.h"
 #include "devsim/StdinLineReader.h"
-#include "platform/linux/QuitOnSignals.h"
+#include "platform/linux/system/QuitOnSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -183,6 +183,7 @@ ENGLISH = {
     "3秒后开始演示运行": "The trial run starts in 3 seconds",
     "脚本线程启动...": "Script thread started...",
     "脚本文件不存在,请先设置。": "The script file does not exist; set it first. ",
+    "无法读取脚本文件：": "Cannot read the script file: ",
     "执行电脑脚本操作": "Running the PC script of pin ",
     "紧急停止：已停止%n个脚本运行": ("Emergency stop: %n script run stopped",
                                  "Emergency stop: %n script runs stopped"),

@@ -13,17 +13,21 @@
     </message>
 </context>
 <context>
-    <name>Automation</name>
-    <message>
-        <source>紧急停止热键Pause注册失败</source>
-        <translation>Cannot register the emergency stop hot key Pause</translation>
-    </message>
-</context>
-<context>
     <name>CompositionRoot</name>
     <message>
         <source>USB按键配置软件</source>
         <translation>USB Key Configuration</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSession</name>
+    <message>
+        <source>检测到设备已连接</source>
+        <translation>Device connected</translation>
+    </message>
+    <message>
+        <source>无法读写设备，请安装 udev 规则 70-pinkeys.rules 后重新插入设备</source>
+        <translation>Cannot read or write the device: install the udev rule 70-pinkeys.rules, then plug the device in again</translation>
     </message>
 </context>
 <context>
@@ -147,13 +151,6 @@
     </message>
 </context>
 <context>
-    <name>PinBatch</name>
-    <message>
-        <source>批量设置引脚%1...</source>
-        <translation>Batch: setting pin %1...</translation>
-    </message>
-</context>
-<context>
     <name>ProgramEntry</name>
     <message>
         <source>程序已运行 请双击桌面右下角图标打开</source>
@@ -179,29 +176,14 @@
     </message>
 </context>
 <context>
-    <name>ScriptEditor</name>
+    <name>ScriptEditorBinding</name>
     <message>
         <source>特殊按键 参数请用中括号括起来如[F10]  [ENTER]</source>
         <translation>Put special keys in square brackets, like [F10]  [ENTER]</translation>
     </message>
-</context>
-<context>
-    <name>ScriptRunner</name>
     <message>
         <source>3秒后开始演示运行</source>
         <translation>The trial run starts in 3 seconds</translation>
-    </message>
-    <message>
-        <source>脚本线程启动...</source>
-        <translation>Script thread started...</translation>
-    </message>
-    <message>
-        <source>脚本文件不存在,请先设置。</source>
-        <translation>The script file does not exist; set it first. </translation>
-    </message>
-    <message>
-        <source>执行电脑脚本操作</source>
-        <translation>Running the PC script of pin </translation>
     </message>
 </context>
 <context>
@@ -249,17 +231,6 @@
     </message>
 </context>
 <context>
-    <name>pinkeys::DeviceLink</name>
-    <message>
-        <source>检测到设备已连接</source>
-        <translation>Device connected</translation>
-    </message>
-    <message>
-        <source>无法读写设备，请安装 udev 规则 70-pinkeys.rules 后重新插入设备</source>
-        <translation>Cannot read or write the device: install the udev rule 70-pinkeys.rules, then plug the device in again</translation>
-    </message>
-</context>
-<context>
     <name>pinkeys::DeviceMaintenance</name>
     <message>
         <source>未找到游戏杆测试程序 %1，请安装软件包 %1</source>
@@ -279,6 +250,36 @@
     <message>
         <source>请点击屏幕选择坐标</source>
         <translation>Click the screen to pick a position</translation>
+    </message>
+</context>
+<context>
+    <name>pinkeys::PinBatch</name>
+    <message>
+        <source>批量设置引脚%1...</source>
+        <translation>Batch: setting pin %1...</translation>
+    </message>
+</context>
+<context>
+    <name>pinkeys::ScriptEngine</name>
+    <message>
+        <source>脚本线程启动...</source>
+        <translation>Script thread started...</translation>
+    </message>
+    <message>
+        <source>脚本文件不存在,请先设置。</source>
+        <translation>The script file does not exist; set it first. </translation>
+    </message>
+    <message>
+        <source>执行电脑脚本操作</source>
+        <translation>Running the PC script of pin </translation>
+    </message>
+    <message>
+        <source>无法读取脚本文件：</source>
+        <translation>Cannot read the script file: </translation>
+    </message>
+    <message>
+        <source>紧急停止热键Pause注册失败</source>
+        <translation>Cannot register the emergency stop hot key Pause</translation>
     </message>
 </context>
 <context>

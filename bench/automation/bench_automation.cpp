@@ -4,25 +4,23 @@
 // from a Pause pressed with Shift held (the emergency stop, through the real hot key) to the end of the
 // last of three runs that type capitals.
 // Run under xvfb-run with QT_QPA_PLATFORM=offscreen.
-#include "automation/Automation.h"
-#include "automation/ScriptRunner.h"
+#include "automation/ScriptEngine.h"
 #include "core/ScriptFile.h"
-#include "device/DeviceLink.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
 #include "platform/AppPaths.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeHidController.h"
 #include "platform/fake/FakeProgramLauncher.h"
 #include "platform/fake/ScriptedDialogs.h"
-#include "platform/linux/SteadyThreadClock.h"
-#include "platform/linux/X11GlobalHotkey.h"
-#include "platform/linux/XTestInputInjector.h"
+#include "platform/linux/system/SteadyThreadClock.h"
+#include "platform/linux/x11/X11GlobalHotkey.h"
+#include "platform/linux/x11/XTestInputInjector.h"
 #include "support/X11InputRecorder.h"
-#include "ui/TForm1.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -82,31 +80,31 @@ void PrintErrors(const char* what, const std::vector<double>& errors) {
 // the one-second rule for device requests can be stepped over.
 struct Tool {
     Tool()
-        : form(true, clock), link(form, controller),
-          runner(SetUpAutomation(
-              form, link, hotkey, dialogs, clock,
-              {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
-               std::make_shared<FakeProgramLauncher>(threadClock), std::make_shared<SteadyThreadClock>()})) {}
+        : eventLog(clock), session(controller, eventLog),
+          runner(eventLog, clock,
+                 {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
+                  std::make_shared<FakeProgramLauncher>(threadClock),
+                  std::make_shared<SteadyThreadClock>()}) {
+        runner.runRequestsOf(session);
+        runner.useEmergencyStopKey(hotkey);
+    }
 
     // Runs the lines from the list without the countdown and waits for the run to end.
     double run(const QStringList& lines) {
-        form.ListBox1->clear();
-        form.ListBox1->addItems(lines);
         QElapsedTimer elapsed;
         elapsed.start();
-        runner.btnRunClick(false);
-        HandleEventsUntil([this] { return runner.RunningCount() == 0; });
+        runner.start(lines);
+        HandleEventsUntil([this] { return runner.runningCount() == 0; });
         return static_cast<double>(elapsed.nsecsElapsed()) / 1e6;
     }
 
     FakeClock clock;
     SteadyThreadClock threadClock;
-    TForm1 form;
+    EventLog eventLog;
     FakeHidController controller;
-    DeviceLink link;
-    ScriptedDialogs dialogs;
+    DeviceSession session;
     X11GlobalHotkey hotkey;
-    ScriptRunner& runner;
+    ScriptEngine runner;
 };
 
 // Records on a thread of its own while the GUI thread runs scripts.
@@ -117,7 +115,7 @@ std::future<std::vector<X11InputRecorder::Event>> Record(X11InputRecorder& windo
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     X11InputRecorder window(0, 0, 200, 200);
     if (!window.ready() || !XTestInputInjector::open()) {
         std::fprintf(stderr, "bench_automation: needs an X display with XTest (run under xvfb-run)\n");
@@ -212,7 +210,7 @@ int main(int argc, char** argv) {
             const auto events = recorded.get();
             if (!events.empty())
                 latencies.push_back(Ms(events.front().received - sent));
-            HandleEventsUntil([&tool] { return tool.runner.RunningCount() == 0; });
+            HandleEventsUntil([&tool] { return tool.runner.runningCount() == 0; });
             window.waitFor(2, 100);
         }
         std::printf("%-34s n=%zu  p50 %.3f ms  p99 %.3f ms\n", "0x24 report to first key press",
@@ -232,10 +230,8 @@ int main(int argc, char** argv) {
         constexpr int Trials = 20;
         std::vector<double> stops;
         for (int trial = 0; trial < Trials; ++trial) {
-            tool.form.ListBox1->clear();
-            tool.form.ListBox1->addItems(lines);
             for (int run = 0; run < 3; ++run)
-                tool.runner.btnRunClick(false);
+                tool.runner.start(lines);
             // Into the runs at a different point of a key step each time.
             const auto typing = Steady::now() + std::chrono::milliseconds(200 + 7 * trial);
             HandleEventsUntil([&typing] { return Steady::now() >= typing; });
@@ -246,12 +242,12 @@ int main(int argc, char** argv) {
             XFlush(user);
             const auto pressed = Steady::now();
             HandleEventsUntil([&] {
-                return tool.runner.RunningCount() == 0 || Steady::now() - pressed > std::chrono::seconds(5);
+                return tool.runner.runningCount() == 0 || Steady::now() - pressed > std::chrono::seconds(5);
             });
-            if (tool.runner.RunningCount() == 0)
+            if (tool.runner.runningCount() == 0)
                 stops.push_back(Ms(Steady::now() - pressed));
             else
-                tool.runner.StopAll(std::chrono::milliseconds(5000));
+                tool.runner.stopAll();
         }
         XCloseDisplay(user);
         std::printf("%-34s stopped %zu of %d  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n",

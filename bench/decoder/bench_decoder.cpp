@@ -1,12 +1,14 @@
-// Prints input reports per second through InputReportDispatcher::HandleInputReport into a real TForm1,
+// Prints input reports per second through the device session into a real TForm1,
 // first outside product mode, then with the raw log of product mode, and the resident memory around the
 // product-mode run (the event log keeps at most TForm1::MaxLogLines lines, so it must stay flat).
 
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
 #include "device/InputReportDecoder.h"
-#include "device/InputReportDispatcher.h"
 #include "platform/AppPaths.h"
 #include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeHidDevice.h"
+#include "platform/fake/FakeHidController.h"
+#include "ui/DeviceListBinding.h"
 #include "ui/TForm1.h"
 
 #include <QApplication>
@@ -69,13 +71,13 @@ std::vector<Report> Mix() {
 }
 
 // The time includes writing the logged lines into the event log widget.
-double Run(pinkeys::TForm1& form, pinkeys::InputReportDispatcher& dispatcher, pinkeys::HidDevice& device,
+double Run(pinkeys::TForm1& form, pinkeys::DeviceSession& session, pinkeys::DeviceSession::Id device,
            const std::vector<Report>& mix, int count) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
         const Report& r = mix[static_cast<std::size_t>(i) % mix.size()];
-        dispatcher.HandleInputReport(device, 0, r.data(), static_cast<int>(r.size()));
+        session.handleInputReport(device, 0, r.data(), static_cast<int>(r.size()));
     }
     form.FlushLog();
     return count / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
@@ -106,32 +108,36 @@ int main(int argc, char** argv) {
     QTemporaryDir appDir;
     pinkeys::SetAppDirOverride(appDir.path());
     pinkeys::FakeClock clock;
-    pinkeys::TForm1 form(true, clock);
+    pinkeys::EventLog eventLog(clock);
+    pinkeys::TForm1 form(true, eventLog);
     form.show();
-    pinkeys::InputReportDispatcher dispatcher(form);
-    pinkeys::FakeHidDevice device(pinkeys::FakeHidDeviceConfig{}, nullptr);
+    pinkeys::FakeHidController controller;
+    pinkeys::DeviceSession session(controller, eventLog);
+    pinkeys::DeviceListBinding deviceList(form, session);
+    controller.plug();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    const pinkeys::DeviceSession::Id device = session.devices().at(0).id;
     const std::vector<Report> mix = Mix();
 
     std::printf("reports per run: %d, a mix of %zu kinds\n", count, mix.size());
     std::printf("decoder alone:                  %10.0f reports/s\n", DecodeOnly(mix, count * 10));
-    std::printf("dispatched, normal mode:        %10.0f reports/s\n",
-                Run(form, dispatcher, device, mix, count));
+    std::printf("dispatched, normal mode:        %10.0f reports/s\n", Run(form, session, device, mix, count));
 
     QFile marker(appDir.filePath(QStringLiteral(".key")));
     if (!marker.open(QIODevice::WriteOnly))
         return 1;
-    std::printf("dispatched, product mode:       %10.0f reports/s\n",
-                Run(form, dispatcher, device, mix, count));
+    std::printf("dispatched, product mode:       %10.0f reports/s\n", Run(form, session, device, mix, count));
     // Fill the event log up to its cap (it trims itself below the cap once it is full), then measure
     // memory around more runs.
     qsizetype logged = 0;
     QObject::connect(&form, &pinkeys::TForm1::lineLogged, [&logged] { ++logged; });
     while (logged < pinkeys::TForm1::MaxLogLines)
-        Run(form, dispatcher, device, mix, 1000);
+        Run(form, session, device, mix, 1000);
     // Memory is flat when it stops growing from one run to the next once the log is full.
     for (int round = 1; round <= 8; ++round) {
         const long before = RssKiB();
-        const double full = Run(form, dispatcher, device, mix, count);
+        const double full = Run(form, session, device, mix, count);
         const long after = RssKiB();
         std::printf("dispatched, product mode, full log, round %d: %6.0f reports/s; RSS %ld -> %ld KiB; "
                     "log lines %d (cap %d)\n",
@@ -143,7 +149,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         for (int done = 0; done < count; done += 1000)
-            Run(form, dispatcher, device, mix, 1000);
+            Run(form, session, device, mix, 1000);
         const double rate = count / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
         const long after = RssKiB();
         std::printf(

@@ -1,8 +1,8 @@
 // A flapping simulated device: every connection gets a valid hello and is then closed ("close") or sent a
 // frame of an unknown type ("bad"). Prints the tool's CPU use, the lines it writes to its log file and the
 // connections it makes per second, measured over the given time after a start-up pause.
-#include "platform/linux/DevsimProtocol.h"
-#include "platform/linux/DevsimSocketFolder.h"
+#include "devsim/protocol/DevsimProtocol.h"
+#include "devsim/protocol/DevsimSocketFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

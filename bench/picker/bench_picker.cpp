@@ -1,13 +1,14 @@
 // Prints the cost of one pointer move in the picker and the time from a click on btnGetXY to the
 // picker on the screen. Allocations are counted through a replaced global operator new and, outside
 // sanitizer builds, through the C allocator as well (Qt's containers allocate with malloc).
+#include "device/EventLog.h"
 #include "picker/PickerCallers.h"
 #include "picker/PickerContext.h"
 #include "picker/TForm2.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeScreenCapture.h"
 #include "platform/fake/ScriptedDialogs.h"
-#include "platform/linux/QtScreenCapture.h"
+#include "platform/linux/qt/QtScreenCapture.h"
 #include "ui/TForm1.h"
 
 #include <QApplication>
@@ -249,7 +250,8 @@ protected:
 void BenchTimeToShown(ScreenCapture& capture) {
     FakeClock clock;
     ScriptedDialogs dialogs;
-    TForm1 form(true, clock);
+    EventLog eventLog(clock);
+    TForm1 form(true, eventLog);
     new PickerCallers(form, dialogs, clock, capture);
     ShownWatcher watcher;
     qApp->installEventFilter(&watcher);

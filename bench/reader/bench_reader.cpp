@@ -1,8 +1,8 @@
 // Prints the input reports per second that reach a GUI-thread handler through HidrawReader, and the
 // context switches of an idle reader thread, an idle HID controller and the GUI thread over 5 seconds.
 #include "device/DeviceIds.h"
-#include "platform/linux/HidrawController.h"
-#include "platform/linux/HidrawReader.h"
+#include "platform/linux/hid/HidrawController.h"
+#include "platform/linux/hid/HidrawReader.h"
 
 #include <QCoreApplication>
 #include <QDir>

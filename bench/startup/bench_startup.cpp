@@ -8,12 +8,14 @@
 // in-process time from main() to the first paint event.
 #include "app/FormCreate.h"
 #include "device/DeviceIds.h"
-#include "device/DeviceLink.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
 #include "i18n/UiLanguage.h"
 #include "keyconfig/PinSlots.h"
-#include "platform/linux/HidrawController.h"
-#include "platform/linux/SystemClock.h"
-#include "platform/linux/X11GlobalHotkey.h"
+#include "platform/linux/hid/HidrawController.h"
+#include "platform/linux/system/SystemClock.h"
+#include "platform/linux/x11/X11GlobalHotkey.h"
+#include "ui/DeviceListBinding.h"
 #include "ui/TForm1.h"
 
 #include <QApplication>
@@ -80,11 +82,13 @@ int RunChild(int argc, char** argv, const QString& kind, SteadyClock::time_point
         return app.exec();
     }
     pinkeys::SystemClock clock;
-    pinkeys::TForm1 window(true, clock);
+    pinkeys::EventLog eventLog(clock);
+    pinkeys::TForm1 window(true, eventLog);
     window.installEventFilter(&firstPaint);
     pinkeys::PinSlots pinSlots;
     pinkeys::HidrawController controller(pinkeys::HidIds{pinkeys::DeviceVendorId, pinkeys::DeviceProductId});
-    pinkeys::DeviceLink link(window, controller);
+    pinkeys::DeviceSession session(controller, eventLog);
+    pinkeys::DeviceListBinding deviceList(window, session);
     pinkeys::X11GlobalHotkey hotkey;
     pinkeys::FormCreate(window, pinSlots, hotkey);
     pinkeys::ShowMainWindow(window);

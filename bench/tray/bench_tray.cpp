@@ -4,7 +4,7 @@
 // The tray is trayer, started here; without trayer (or a display) only the password check is measured.
 #include "app/CompositionRoot.h"
 #include "app/UnlockPassword.h"
-#include "platform/linux/QtTrayIcon.h"
+#include "platform/linux/qt/QtTrayIcon.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,14 +45,16 @@ void PasswordCheck() {
             std::printf("unexpected result of check %d\n", i);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("unlock password check (PBKDF2-SHA256, %d rounds): median %.1f ms, min %.1f ms, max %.1f ms\n",
-                pinkeys::PasswordHashRounds, ms[ms.size() / 2], ms.front(), ms.back());
+    std::printf(
+        "unlock password check (PBKDF2-SHA256, %d rounds): median %.1f ms, min %.1f ms, max %.1f ms\n",
+        pinkeys::PasswordHashRounds, ms[ms.size() / 2], ms.front(), ms.back());
 }
 
 // Voluntary and involuntary context switches of every thread of this process.
 long long ContextSwitches() {
     long long total = 0;
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& tid : tasks) {
         QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
         if (!status.open(QIODevice::ReadOnly))
@@ -78,7 +80,8 @@ long long IdleSwitches() {
 
 int main(int argc, char** argv) {
     PasswordCheck();
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+        QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
         std::printf("no X display or no trayer: idle wake-ups not measured\n");
         return 0;
     }

@@ -1,4 +1,4 @@
-#include "platform/linux/HidrawProbe.h"
+#include "platform/linux/hid/HidrawProbe.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,27 +10,34 @@
 #include "app/TPasswordDlg.h"
 #include "app/TrayResidence.h"
 #include "app/UnlockPassword.h"
-#include "automation/Automation.h"
+#include "automation/ScriptEngine.h"
+#include "core/LogLine.h"
 #include "device/DeviceIds.h"
-#include "device/DeviceLink.h"
 #include "device/DeviceMaintenance.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
 #include "i18n/UiLanguage.h"
-#include "keyconfig/KeyConfigController.h"
+#include "keyconfig/PinBatch.h"
+#include "keyconfig/PinProgrammer.h"
 #include "keyconfig/PinSlots.h"
 #include "picker/PickerCallers.h"
 #include "platform/AppPaths.h"
-#include "platform/linux/DesktopProgramLauncher.h"
-#include "platform/linux/DevsimHidController.h"
-#include "platform/linux/HidrawController.h"
-#include "platform/linux/QtDialogs.h"
-#include "platform/linux/QtScreenCapture.h"
-#include "platform/linux/QtTrayIcon.h"
-#include "platform/linux/QuitOnSignals.h"
-#include "platform/linux/SteadyThreadClock.h"
-#include "platform/linux/SystemClock.h"
-#include "platform/linux/UserInstanceGuard.h"
-#include "platform/linux/X11GlobalHotkey.h"
-#include "platform/linux/XTestInputInjector.h"
+#include "platform/linux/devsim/DevsimHidController.h"
+#include "platform/linux/hid/HidrawController.h"
+#include "platform/linux/qt/QtDialogs.h"
+#include "platform/linux/qt/QtScreenCapture.h"
+#include "platform/linux/qt/QtTrayIcon.h"
+#include "platform/linux/system/DesktopProgramLauncher.h"
+#include "platform/linux/system/QuitOnSignals.h"
+#include "platform/linux/system/SteadyThreadClock.h"
+#include "platform/linux/system/SystemClock.h"
+#include "platform/linux/system/UserInstanceGuard.h"
+#include "platform/linux/x11/X11GlobalHotkey.h"
+#include "platform/linux/x11/XTestInputInjector.h"
+#include "ui/DeviceListBinding.h"
+#include "ui/KeyConfigBinding.h"
+#include "ui/MaintenanceBinding.h"
+#include "ui/ScriptEditorBinding.h"
 #include "ui/TForm1.h"
 
 #include <QDir>
@@ -81,29 +88,41 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     QtScreenCapture screen;
     QtTrayIcon trayIcon;
     const UnlockPassword unlockPassword;
-    // The main window is made first of the windows: it is the application's main window.
-    TForm1 form(UiIsChinese, clock);
+    // The core: the event log, the device session, pin programming, maintenance, the script engine.
+    EventLog eventLog(clock);
     if (logFile.isOpen())
-        QObject::connect(&form, &TForm1::lineLogged, &form,
-                         [&logFile](const QString& line) { logFile.writeLine(line); });
+        QObject::connect(&eventLog, &EventLog::recorded, &eventLog, [&logFile](const LogRecord& record) {
+            logFile.writeLine(FormatLogLine(record.time, record.text));
+        });
+    // The main window is made first of the windows: it is the application's main window.
+    TForm1 form(UiIsChinese, eventLog);
     PinSlots pinSlots;
-    DeviceLink deviceLink(form, *controller);
-    QObject::connect(&hotkey, &GlobalHotkey::activated, &deviceLink,
-                     [&deviceLink] { WndProcF9(deviceLink); });
-    KeyConfigController keyConfig(form, deviceLink, pinSlots, dialogs, clock);
+    DeviceSession session(*controller, eventLog, UiIsChinese);
+    DeviceListBinding deviceList(form, session);
+    QObject::connect(&hotkey, &GlobalHotkey::activated, &deviceList,
+                     [&deviceList] { WndProcF9(deviceList); });
+    PinProgrammer programmer(session, eventLog, pinSlots);
+    PinBatch batch(session, eventLog, pinSlots, clock);
+    KeyConfigBinding keyConfig(form, programmer, batch, dialogs);
     // The screen picker is made anew for every pick; its callers belong to the main window.
     new PickerCallers(form, dialogs, clock, screen);
-    DeviceMaintenance maintenance(form, deviceLink);
+    DeviceMaintenance maintenance(session, eventLog);
+    MaintenanceBinding maintenanceBinding(form, maintenance);
     // The password dialog comes after the main window; the tray keeps the tool.
     TPasswordDlg passwordDlg;
     TrayResidence tray(form, trayIcon, passwordDlg, dialogs, unlockPassword);
 
     FormCreate(form, pinSlots, hotkey);
-    // PC automation: the script editor; script runs with XTest input, each on its own display
-    // connection; runs the device asks for; Pause as the emergency stop.
-    SetUpAutomation(form, deviceLink, hotkey, dialogs, clock,
-                    {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
-                     std::make_shared<DesktopProgramLauncher>(), std::make_shared<SteadyThreadClock>()});
+    // PC automation: script runs with XTest input, each on its own display connection; the runs the
+    // device asks for; Pause as the emergency stop; the script editor of the window.
+    ScriptEngine engine(eventLog, clock,
+                        {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
+                         std::make_shared<DesktopProgramLauncher>(), std::make_shared<SteadyThreadClock>()});
+    QObject::connect(
+        &session, &DeviceSession::scriptRequested, &engine,
+        [&engine](DeviceSession::Id device, int pinCode) { engine.runPinScript(pinCode, device); });
+    engine.useEmergencyStopKey(hotkey);
+    ScriptEditorBinding scriptEditor(form, engine, dialogs, clock);
     tray.start(AppIcon());
     if (seams.windowsMade)
         seams.windowsMade(form);

@@ -2,11 +2,11 @@
 
 #include "app/BuildDate.h"
 #include "app/BuildDateText.h"
-#include "device/DeviceLink.h"
 #include "keyconfig/PinSlots.h"
 #include "platform/AppPaths.h"
 #include "platform/GlobalHotkey.h"
-#include "platform/ScreenPixels.h"
+#include "platform/linux/qt/ScreenPixels.h"
+#include "ui/DeviceListBinding.h"
 #include "ui/TForm1.h"
 
 #include <QComboBox>
@@ -73,8 +73,8 @@ void ShowMainWindow(TForm1& form) {
         form.show();
 }
 
-void WndProcF9(DeviceLink& link) {
-    link.btnReadDEVIDClick();
+void WndProcF9(DeviceListBinding& deviceList) {
+    deviceList.btnReadDEVIDClick();
 }
 
 void FormDestroy(GlobalHotkey& hotkey) {

@@ -2,7 +2,7 @@
 
 namespace pinkeys {
 
-class DeviceLink;
+class DeviceListBinding;
 class GlobalHotkey;
 class PinSlots;
 class TForm1;
@@ -19,7 +19,7 @@ void FormCreate(TForm1& form, PinSlots& pinSlots, GlobalHotkey& hotkey);
 void ShowMainWindow(TForm1& form);
 
 // F9 pressed anywhere: the identity request, with the window left as it is.
-void WndProcF9(DeviceLink& link);
+void WndProcF9(DeviceListBinding& deviceList);
 
 // The main window is going away.
 void FormDestroy(GlobalHotkey& hotkey);

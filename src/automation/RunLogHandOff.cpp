@@ -1,6 +1,6 @@
 #include "automation/RunLogHandOff.h"
 
-#include "ui/HandlerGuard.h"
+#include "core/HandlerGuard.h"
 
 #include <QMetaObject>
 
@@ -22,17 +22,21 @@ struct PendingLine {
 RunLogHandOff::RunLogHandOff(QObject* context, Sink sink) : context_(context), sink_(std::move(sink)) {}
 
 bool RunLogHandOff::write(const QString& line, std::stop_token stop) const {
+    return call([sink = sink_, line] { sink(line); }, std::move(stop));
+}
+
+bool RunLogHandOff::call(std::function<void()> work, std::stop_token stop) const {
     if (stop.stop_requested())
         return false;
     auto pending = std::make_shared<PendingLine>();
     QObject* context = context_;
     const bool posted = QMetaObject::invokeMethod(
         context,
-        [pending, stop, line, sink = sink_, context] {
+        [pending, stop, work = std::move(work), context] {
             std::lock_guard lock(pending->mutex);
             if (!stop.stop_requested()) {
                 try {
-                    sink(line);
+                    work();
                 } catch (...) {
                     RaiseLater(context, std::current_exception());
                 }

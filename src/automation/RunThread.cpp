@@ -6,7 +6,6 @@
 #include "platform/ThreadClock.h"
 
 #include <QCoreApplication>
-#include <thread>
 #include <vector>
 
 namespace pinkeys {
@@ -80,22 +79,6 @@ RunThread::~RunThread() = default;
 
 void RunThread::SetScript(const QString& text) {
     script_ = text;
-}
-
-void RunThread::Start(std::unique_ptr<RunThread> run, std::function<void()> finished) {
-    std::thread thread([run = run.get(), finished = std::move(finished)] {
-        try {
-            run->Execute();
-        } catch (...) {
-            // An unexpected failure ends the run only; what it held was let go on the way out.
-        }
-        delete run;
-        if (finished)
-            finished();
-    });
-    // From here on the thread owns the run.
-    run.release();
-    thread.detach();
 }
 
 bool RunThread::RunnerLog(const QString& text) {

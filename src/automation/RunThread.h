@@ -23,11 +23,11 @@ struct RunEnvironment {
     std::shared_ptr<ThreadClock> clock;
 };
 
-// One run of a script on a thread of its own. It is made suspended on the GUI thread, gets its own copy
-// of the script, and is then started; from then on the thread owns it and deletes it at the end of the
-// run. Nobody waits for it. It performs the lines one after the other: program starts, key presses
-// (held 20 ms, with the modifiers a character needs around the key), left clicks (held 10 ms), openings and
-// waits, handing every log line to the GUI thread. A stop request ends it before its next step and cuts short
+// One run of a script, performed by Execute() on the thread of the run (the script engine makes the
+// thread and waits for its end). It gets its own copy of the script and performs the lines one after
+// the other: program starts, key presses (held 20 ms, with the modifiers a character needs around the
+// key), left clicks (held 10 ms), openings and waits, handing every log line to the GUI thread. A stop
+// request ends it before its next step and cuts short
 // a hold or a wait; whatever ends the run, no key or button it pressed stays down.
 class RunThread {
 public:
@@ -39,9 +39,6 @@ public:
 
     // The script: the list's lines, each followed by CR LF. Called once, before the start.
     void SetScript(const QString& text);
-    // Starts the run's thread, which owns the run from then on; `finished` is called on that thread
-    // as its last act. Throws std::system_error when no thread can be made (nothing runs then).
-    static void Start(std::unique_ptr<RunThread> run, std::function<void()> finished);
     // The run itself, on the calling thread.
     void Execute();
 

@@ -5,6 +5,13 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pinkeys {
 namespace {
 
@@ -68,16 +75,33 @@ QString PinScriptFileName(int pinCode) {
 
 QStringList LoadScriptFile(const QString& path) {
     const QString head = QStringLiteral("Cannot open file %1").arg(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking, so that a FIFO without a writer or a device node cannot hold the caller;
+    // only a regular file is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw FileError(WithReason(head, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw FileError(WithReason(head, QStringLiteral("It is not a regular file.")));
+    }
+    const QString tooLarge =
+        QStringLiteral("The file is larger than %1 MiB.").arg(MaxScriptFileBytes / (1024 * 1024));
+    if (status.st_size > MaxScriptFileBytes) {
+        ::close(fd);
+        throw FileError(WithReason(head, tooLarge));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw FileError(WithReason(head, file.errorString()));
+    }
     // One byte more than allowed tells a file that is too large, also where the size is not known ahead.
     const QByteArray bytes = file.read(MaxScriptFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileError(WithReason(head, file.errorString()));
     if (bytes.size() > MaxScriptFileBytes)
-        throw FileError(WithReason(
-            head, QStringLiteral("The file is larger than %1 MiB.").arg(MaxScriptFileBytes / (1024 * 1024))));
+        throw FileError(WithReason(head, tooLarge));
     return DecodeScriptFile(bytes);
 }
 

@@ -28,7 +28,9 @@ QString PinScriptFileName(int pinCode);
 // Script files larger than this are refused: a script is a few hundred lines at most.
 inline constexpr qint64 MaxScriptFileBytes = 16 * 1024 * 1024;
 
-// Reads and decodes a script file; throws FileError("Cannot open file <path>") when it cannot be read.
+// Reads and decodes a script file; throws FileError("Cannot open file <path>", with the reason on a
+// line of its own) when it cannot be read, is not a regular file (a FIFO, a device node or a folder is
+// never opened for reading) or is larger than MaxScriptFileBytes.
 QStringList LoadScriptFile(const QString& path);
 // Replaces the file with the encoded lines, through a temporary file in the same folder, so that a
 // failed save leaves an existing file whole. Throws FileError("Cannot create file <path>").

@@ -22,12 +22,20 @@ std::uint32_t LittleEndian32(const Data& d, int at) {
 }
 
 void DecodeIdentity(const Data& d, bool uiIsChinese, DecodedInputReport& out) {
-    out.devidText = QString::number(LittleEndian32(d, 4));
+    DeviceIdentity& identity = out.identity.emplace();
+    identity.deviceId = LittleEndian32(d, 4);
+    out.devidText = QString::number(identity.deviceId);
     out.logLines << QString::asprintf("%02X %02X %02X %02X", d[4], d[5], d[6], d[7]);
     if (d[14] != 0x8A || d[15] != 0x99)
         return;
     const std::uint32_t firmware = LittleEndian32(d, 16);
     const int hardwareType = d[21];
+    identity.hasFirmware = true;
+    identity.firmware = firmware;
+    identity.hardwareType = hardwareType;
+    identity.board = hardwareType == 0x80   ? BoardVariant::Pro
+                     : hardwareType == 0x20 ? BoardVariant::Infrared
+                                            : BoardVariant::Standard;
     if (uiIsChinese) {
         out.logLines << Text::tr("硬件类型：%1  软件版本：%2  ").arg(hardwareType).arg(firmware);
     }
@@ -49,6 +57,7 @@ void DecodePinEvent(const Data& d, DecodedInputReport& out) {
         const bool pressed = !hasMask || (mask >> (pin - 1) & 1U) != 0;
         out.logLines << (pressed ? Text::tr("按键第%1路按下") : Text::tr("按键第%1路松开")).arg(pin);
         out.pinIndex = pin - 1;
+        out.pinEvents.push_back({pin, pressed});
     }
 }
 
@@ -65,6 +74,8 @@ QString DeviceLogText(const Data& d, int count) {
 DecodedInputReport DecodeInputReport(const InputReport& report, bool uiIsChinese) {
     const Data& d = report.data;
     DecodedInputReport out;
+    if (d[0] == 0x10 || d[0] == 0x11 || d[0] == 0x1E || d[0] == 0x21 || d[0] == 0x27)
+        out.answeredCommand = d[0];
     switch (d[0]) {
     case 0x10:
         out.logLines << (uiIsChinese ? Text::tr("设置成功") : QStringLiteral("Set OK"));
@@ -93,6 +104,7 @@ DecodedInputReport DecodeInputReport(const InputReport& report, bool uiIsChinese
     case 0x28:
         out.logLines << Text::tr("红外遥控按键[%1]按下%2  ").arg(Hex2(d[2]), Hex2(d[1]));
         out.pinIndex = d[1] >= 1 && d[1] <= 10 ? d[1] - 1 : -1;
+        out.infraredKey = InfraredKey{d[1], d[2]};
         break;
     case 0x29:
         out.logLines << Text::tr("检测到红外遥控按键%1 %2 %3 %4  ")
@@ -100,7 +112,8 @@ DecodedInputReport DecodeInputReport(const InputReport& report, bool uiIsChinese
         out.irCodeText = QString::asprintf("%02X", d[4]);
         break;
     case 0xF0:
-        out.logLines << QStringLiteral("ULOG:") + DeviceLogText(d, report.decodedCount());
+        out.deviceLog = DeviceLogText(d, report.decodedCount());
+        out.logLines << QStringLiteral("ULOG:") + *out.deviceLog;
         break;
     default:
         break;

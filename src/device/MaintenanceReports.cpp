@@ -9,7 +9,8 @@ namespace {
 constexpr std::size_t InputDelayByte = 4;
 constexpr std::size_t EnterDelayByte = 5;
 
-DelayCommand Delay(const OutputReport& templ, std::size_t byte, const QString& text, const QString& defaultText) {
+DelayCommand Delay(const OutputReport& templ, std::size_t byte, const QString& text,
+                   const QString& defaultText) {
     DelayCommand command{templ, std::nullopt};
     if (const std::optional<int> value = TryStrToInt(TrimControl(text)))
         command.report[byte] = static_cast<std::uint8_t>(*value & 0xFF);

@@ -1,35 +1,31 @@
 #include "keyconfig/PinBatch.h"
 
-#include "device/DeviceLink.h"
+#include "device/EventLog.h"
 #include "platform/Clock.h"
-#include "ui/TForm1.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
 
 namespace pinkeys {
-namespace {
 
-struct Text {
-    Q_DECLARE_TR_FUNCTIONS(PinBatch)
-};
-
-} // namespace
-
-PinBatch::PinBatch(TForm1& form, DeviceLink& link, const PinSlots& pinSlots, Clock& clock, QObject* parent)
-    : QObject(parent), form_(form), link_(link), pinSlots_(pinSlots), clock_(clock) {}
+PinBatch::PinBatch(DeviceSession& session, EventLog& log, const PinSlots& pinSlots, Clock& clock,
+                   QObject* parent)
+    : QObject(parent), session_(session), log_(log), pinSlots_(pinSlots), clock_(clock) {}
 
 PinBatch::~PinBatch() {
     if (running_)
-        link_.EndBatch();
+        session_.endBatch(device_);
 }
 
-void PinBatch::btnpiClick() {
+void PinBatch::start(std::optional<DeviceSession::Id> device) {
     if (running_)
         return;
+    // Without a device the batch still logs each pin and keeps its pauses, as writes to no device are
+    // silent.
+    const SessionDevice* target = device ? session_.find(*device) : session_.current();
+    device_ = target != nullptr ? target->id : 0;
     batch_ = pinSlots_.table();
     running_ = true;
-    form_.btnpi->setEnabled(false);
+    emit runningChanged(true);
     sendFrom(0);
 }
 
@@ -41,15 +37,16 @@ void PinBatch::sendFrom(int position) {
         return;
     }
     const PinSlot& slot = batch_[static_cast<std::size_t>(position)];
-    form_.LogMessage(Text::tr("批量设置引脚%1...").arg(position + 1));
-    link_.SendBatchReport(slot.report.data(), slot.length);
+    log_.write(tr("批量设置引脚%1...").arg(position + 1));
+    session_.sendInBatch(device_, slot.report.data(), slot.length);
+    emit pinSent(position);
     clock_.after(PauseMs, this, [this, position] { sendFrom(position + 1); });
 }
 
 void PinBatch::finish() {
     running_ = false;
-    form_.btnpi->setEnabled(true);
-    link_.EndBatch();
+    session_.endBatch(device_);
+    emit runningChanged(false);
 }
 
 } // namespace pinkeys

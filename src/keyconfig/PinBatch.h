@@ -1,42 +1,52 @@
 #pragma once
 
+#include "device/DeviceSession.h"
 #include "keyconfig/PinSlots.h"
 
 #include <QObject>
 
+#include <optional>
+
 namespace pinkeys {
 
 class Clock;
-class DeviceLink;
-class TForm1;
+class EventLog;
 
-// Sends the filled pin slots again in slot order, with a pause after each write, while the window
-// keeps handling events. The batch sends the slots as they were when it started. btnpi is disabled
-// while a batch runs, and the link holds back every other report until the pause after the last batch
-// write is over. GUI thread only; the form, link, slots and clock must outlive the batch.
+// Sends the filled pin slots again in slot order to one device, with a pause after each write, while
+// the GUI thread keeps handling events. The batch sends the slots as they were when it started, to the
+// device that was current then; the session holds back every other report to that device until the
+// pause after the last batch write is over. GUI thread only; the session, log, slots and clock must
+// outlive the batch.
 class PinBatch : public QObject {
     Q_OBJECT
 public:
     static constexpr int PauseMs = 300;
 
-    PinBatch(TForm1& form, DeviceLink& link, const PinSlots& pinSlots, Clock& clock,
+    PinBatch(DeviceSession& session, EventLog& log, const PinSlots& pinSlots, Clock& clock,
              QObject* parent = nullptr);
     // A batch cut short lets the held reports go.
     ~PinBatch() override;
 
-    // Starts a batch; does nothing while one runs.
-    void btnpiClick();
+    // Starts a batch to a device (the current one when none is named); does nothing while one runs or
+    // when there is no such device.
+    void start(std::optional<DeviceSession::Id> device = {});
     bool running() const { return running_; }
+
+signals:
+    void runningChanged(bool running);
+    // After each batch write: slot position (0 to 9) of the pin just sent.
+    void pinSent(int position);
 
 private:
     void sendFrom(int position);
     void finish();
 
-    TForm1& form_;
-    DeviceLink& link_;
+    DeviceSession& session_;
+    EventLog& log_;
     const PinSlots& pinSlots_;
     Clock& clock_;
     PinSlots::Table batch_{};
+    DeviceSession::Id device_ = 0;
     bool running_ = false;
 };
 

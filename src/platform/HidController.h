@@ -20,6 +20,8 @@ public:
     virtual std::uint16_t productId() const = 0;
     // The USB serial number; empty when the device has none.
     virtual QString serialNumber() const = 0;
+    // What the device is reached through: its /dev node, or the simulator's socket.
+    virtual QString path() const = 0;
     // Report sizes in bytes, report-ID byte included.
     virtual int inputReportLength() const = 0;
     virtual int outputReportLength() const = 0;

@@ -1,9 +1,9 @@
 #include "ui/TForm1.h"
 
-#include "platform/Clock.h"
+#include "core/LogLine.h"
+#include "device/EventLog.h"
 #include "ui/ControlFactory.h"
 #include "ui/EventHooks.h"
-#include "ui/LogLine.h"
 #include "ui/RadioGroup.h"
 
 #include <QAbstractButton>
@@ -27,8 +27,8 @@
 
 namespace pinkeys {
 
-TForm1::TForm1(bool uiIsChinese, Clock& clock, QWidget* parent)
-    : QWidget(parent), uiIsChinese_(uiIsChinese), clock_(clock) {
+TForm1::TForm1(bool uiIsChinese, EventLog& log, QWidget* parent)
+    : QWidget(parent), uiIsChinese_(uiIsChinese), log_(log) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("TRV530"));
     resize(540, 610);
@@ -55,6 +55,7 @@ TForm1::TForm1(bool uiIsChinese, Clock& clock, QWidget* parent)
     OnDoubleClick(Label2, [this] { Label2DblClick(); });
 
     RefreshAccessibleNames();
+    connect(&log_, &EventLog::recorded, this, &TForm1::ShowLogRecord);
 }
 
 TForm1::~TForm1() = default;
@@ -140,7 +141,11 @@ void TForm1::BuildTopRows() {
 }
 
 void TForm1::LogMessage(const QString& text) {
-    const QString line = FormatLogLine(clock_.now(), text);
+    log_.write(text);
+}
+
+void TForm1::ShowLogRecord(const LogRecord& record) {
+    const QString line = FormatLogLine(record.time, record.text);
     // Lines reach Memo1 in one piece at most every LogFlushMs: laying out the text widget once per
     // line would cap a stream of device reports at a few thousand lines a second.
     pendingLog_.append(line);

@@ -21,8 +21,9 @@ class QTabWidget;
 
 namespace pinkeys {
 
-class Clock;
+class EventLog;
 class RadioGroup;
+struct LogRecord;
 
 // The main window: the tool's only settings surface. Its controls are the data model of the settings;
 // each carries its name as objectName and is reachable as the public member of that name. Handlers of
@@ -31,15 +32,17 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // uiIsChinese false builds the window with the English captions (and hides what that build hides).
-    TForm1(bool uiIsChinese, Clock& clock, QWidget* parent = nullptr);
+    // Memo1 shows every line of the event log, which must outlive the window.
+    TForm1(bool uiIsChinese, EventLog& log, QWidget* parent = nullptr);
     ~TForm1() override;
 
     bool uiIsChinese() const { return uiIsChinese_; }
 
-    // Appends one line to the event log: local date, time, ": ", text. The log keeps its newest
-    // MaxLogLines lines: when a batch would pass the cap, the log is cut to its newest 90% of
+    // Writes one line to the event log, which Memo1 shows as local date, time, ": ", text. Memo1 keeps
+    // its newest MaxLogLines lines: when a batch would pass the cap, it is cut to its newest 90% of
     // MaxLogLines lines in one step.
     void LogMessage(const QString& text);
+    EventLog& eventLog() const { return log_; }
     static constexpr int MaxLogLines = 100000;
     // Logged lines reach Memo1 together, LogFlushMs after the first of them (the signal lineLogged is
     // raised at once); FlushLog writes them now.
@@ -207,7 +210,7 @@ public:
     QPushButton* btnpi{};
 
 signals:
-    // Every event log line as written, time stamp included (for --log-file).
+    // Every event log line shown, time stamp included.
     void lineLogged(const QString& line);
 
 private:
@@ -228,11 +231,12 @@ private:
     void NameAfter(QWidget* caption, QWidget* control);
     void RefreshAccessibleNames();
 
+    void ShowLogRecord(const LogRecord& record);
     void TrimLog(qsizetype present);
     static constexpr qsizetype TrimmedLogLines = MaxLogLines - MaxLogLines / 10;
 
     bool uiIsChinese_;
-    Clock& clock_;
+    EventLog& log_;
     // Characters written to Memo1 since its document was last built afresh.
     qsizetype logCharsWritten_ = 0;
     QStringList pendingLog_;

@@ -1,7 +1,7 @@
 #include "AppTests.h"
 
 #include "platform/fake/FakeClock.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/system/SystemClock.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,13 +1,15 @@
 #include "AppTests.h"
 
 #include "app/FormCreate.h"
-#include "device/DeviceLink.h"
+#include "core/LogLine.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
 #include "keyconfig/PinSlots.h"
 #include "platform/AppPaths.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeGlobalHotkey.h"
 #include "platform/fake/FakeHidController.h"
-#include "ui/LogLine.h"
+#include "ui/DeviceListBinding.h"
 #include "ui/TForm1.h"
 
 #include <QComboBox>
@@ -50,12 +52,14 @@ bool TabShown(const TForm1& form, QWidget* page) {
 
 // A main window with a filled pin slot and the controls FormCreate sets moved away from their start.
 struct Fixture {
-    explicit Fixture(bool uiIsChinese) : form(uiIsChinese, clock), spy(&form, &TForm1::lineLogged) {
+    explicit Fixture(bool uiIsChinese)
+        : eventLog(clock), form(uiIsChinese, eventLog), spy(&form, &TForm1::lineLogged) {
         pinSlots.store(4, KeyConfigTemplate());
         form.cbbPIN->setCurrentIndex(0);
         form.PageControl1->setCurrentIndex(4);
     }
     FakeClock clock;
+    EventLog eventLog;
     TForm1 form;
     PinSlots pinSlots;
     FakeGlobalHotkey hotkey;
@@ -149,8 +153,10 @@ void TestFormCreate::f9SendsIdentityRequest() {
     SetAppDirOverride(appDir.path());
     Fixture f(true);
     FakeHidController controller;
-    DeviceLink link(f.form, controller);
-    QObject::connect(&f.hotkey, &GlobalHotkey::activated, &link, [&link] { WndProcF9(link); });
+    DeviceSession session(controller, f.eventLog);
+    DeviceListBinding deviceList(f.form, session);
+    QObject::connect(&f.hotkey, &GlobalHotkey::activated, &deviceList,
+                     [&deviceList] { WndProcF9(deviceList); });
     FormCreate(f.form, f.pinSlots, f.hotkey);
 
     // No device listed: F9 still empties the device ID.

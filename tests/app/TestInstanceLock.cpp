@@ -1,7 +1,7 @@
 #include "AppTests.h"
 
-#include "platform/linux/LockFileInstanceGuard.h"
-#include "platform/linux/UserInstanceGuard.h"
+#include "platform/linux/system/LockFileInstanceGuard.h"
+#include "platform/linux/system/UserInstanceGuard.h"
 
 #include <QDateTime>
 #include <QFile>

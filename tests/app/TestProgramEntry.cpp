@@ -2,14 +2,18 @@
 
 #include "app/PinkeysApplication.h"
 #include "app/ProgramEntry.h"
-#include "device/DeviceLink.h"
 #include "device/DeviceMaintenance.h"
-#include "keyconfig/KeyConfigController.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
+#include "keyconfig/PinBatch.h"
+#include "keyconfig/PinProgrammer.h"
 #include "keyconfig/PinSlots.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeHidController.h"
 #include "platform/fake/FakeInstanceGuard.h"
 #include "platform/fake/ScriptedDialogs.h"
+#include "ui/KeyConfigBinding.h"
+#include "ui/MaintenanceBinding.h"
 #include "ui/TForm1.h"
 
 #include <QComboBox>
@@ -132,11 +136,14 @@ void TestProgramEntry::conversionErrorOfAClickIsShown() {
     ScriptedDialogs dialogs;
     ErrorBoxOfApp errorBox(dialogs);
     FakeClock clock;
-    TForm1 form(true, clock);
+    EventLog eventLog(clock);
+    TForm1 form(true, eventLog);
     FakeHidController controller;
-    DeviceLink link(form, controller);
+    DeviceSession session(controller, eventLog);
     PinSlots pinSlots;
-    KeyConfigController keyConfig(form, link, pinSlots, dialogs, clock);
+    PinProgrammer programmer(session, eventLog, pinSlots);
+    PinBatch batch(session, eventLog, pinSlots, clock);
+    KeyConfigBinding keyConfig(form, programmer, batch, dialogs);
     form.show();
     form.cbbPIN->hide();
     form.edtIRcode->setText(QStringLiteral("ZZ"));
@@ -161,10 +168,12 @@ void TestProgramEntry::ledConversionErrorIsShown() {
     ScriptedDialogs dialogs;
     ErrorBoxOfApp errorBox(dialogs);
     FakeClock clock;
-    TForm1 form(true, clock);
+    EventLog eventLog(clock);
+    TForm1 form(true, eventLog);
     FakeHidController controller;
-    DeviceLink link(form, controller);
-    DeviceMaintenance maintenance(form, link);
+    DeviceSession session(controller, eventLog);
+    DeviceMaintenance maintenance(session, eventLog);
+    MaintenanceBinding maintenanceBinding(form, maintenance);
     FakeHidDevice* device = controller.plug();
     for (int i = 0; i < 20; ++i) // the device changes and the identity request
         QCoreApplication::processEvents();
@@ -172,7 +181,8 @@ void TestProgramEntry::ledConversionErrorIsShown() {
 
     form.edtpin->setText(QStringLiteral("a"));
     form.Button4->click();
-    QTRY_COMPARE(dialogs.texts(Kind::Error), std::vector<QString>{QStringLiteral("'a' is not a valid integer value.")});
+    QTRY_COMPARE(dialogs.texts(Kind::Error),
+                 std::vector<QString>{QStringLiteral("'a' is not a valid integer value.")});
     QVERIFY(device->writtenReports().empty());
 
     form.edtpin->setText(QStringLiteral("12"));

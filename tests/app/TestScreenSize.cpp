@@ -2,13 +2,14 @@
 // real X screen at the scale factor this run was started with (QT_SCALE_FACTOR). Both must be the
 // screen's size in device pixels, as the X server reports it, at every scale factor.
 #include "app/FormCreate.h"
+#include "device/EventLog.h"
 #include "keyconfig/PinSlots.h"
 #include "picker/TForm2.h"
 #include "platform/AppPaths.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeGlobalHotkey.h"
 #include "platform/fake/ScriptedDialogs.h"
-#include "platform/linux/QtScreenCapture.h"
+#include "platform/linux/qt/QtScreenCapture.h"
 #include "ui/TForm1.h"
 
 #include <QApplication>
@@ -48,7 +49,8 @@ void TestScreenSize::screenFieldsHoldDevicePixels() {
     QTemporaryDir appDir;
     SetAppDirOverride(appDir.path());
     FakeClock clock;
-    TForm1 form(true, clock);
+    EventLog eventLog(clock);
+    TForm1 form(true, eventLog);
     PinSlots pinSlots;
     FakeGlobalHotkey hotkey;
     FormCreate(form, pinSlots, hotkey);

@@ -3,6 +3,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/LockCover.h"
+#include "device/EventLog.h"
 #include "platform/fake/FakeTrayIcon.h"
 
 #include <QApplication>
@@ -124,13 +125,15 @@ void TestTrayResidence::passwordDecidesTheRestore_data() {
     QTest::addColumn<Close>("close");
     QTest::addColumn<bool>("unlocks");
     QTest::addColumn<bool>("wrongMessage");
-    QTest::newRow("right, blanks around, Enter") << QStringLiteral("  417205 ") << Close::EnterKey << true << false;
+    QTest::newRow("right, blanks around, Enter")
+        << QStringLiteral("  417205 ") << Close::EnterKey << true << false;
     QTest::newRow("right, tab before, OK") << QStringLiteral("\t417205") << Close::OkButton << true << false;
-    QTest::newRow("right, control characters after") << QStringLiteral("417205\r\n\x01") << Close::OkButton << true
-                                                     << false;
+    QTest::newRow("right, control characters after")
+        << QStringLiteral("417205\r\n\x01") << Close::OkButton << true << false;
     QTest::newRow("blank inside") << QStringLiteral("4172 05") << Close::OkButton << false << true;
     QTest::newRow("extra digit at the end") << QStringLiteral("4172050") << Close::EnterKey << false << true;
-    QTest::newRow("extra character in front") << QStringLiteral("x417205") << Close::OkButton << false << true;
+    QTest::newRow("extra character in front")
+        << QStringLiteral("x417205") << Close::OkButton << false << true;
     QTest::newRow("empty") << QString() << Close::OkButton << false << true;
     QTest::newRow("Cancel") << QStringLiteral("417205") << Close::CancelButton << false << false;
     QTest::newRow("Esc") << QStringLiteral("417205") << Close::EscKey << false << false;
@@ -179,7 +182,8 @@ void TestTrayResidence::everyRestoreAsksAgain() {
     rig.setRunScriptMode(true);
     rig.start();
 
-    const QStringList answers = {QStringLiteral("999999"), QStringLiteral("417205"), QStringLiteral("417205")};
+    const QStringList answers = {QStringLiteral("999999"), QStringLiteral("417205"),
+                                 QStringLiteral("417205")};
     QStringList fieldsAtOpen;
     for (const QString& typed : answers) {
         WhenShown answer(rig.passwordDlg, [&] {
@@ -235,7 +239,8 @@ void TestTrayResidence::desktopRestoreGoesThroughTheLock() {
 // it shows nothing and takes no input.
 void TestTrayResidence::coverHidesAndBlocksTheWindow() {
     FakeClock clock;
-    TForm1 form(true, clock);
+    EventLog eventLog(clock);
+    TForm1 form(true, eventLog);
     auto* cover = new LockCover(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -3,7 +3,7 @@
 // and tray residence.
 #include "TrayTestSupport.h"
 
-#include "platform/linux/QtTrayIcon.h"
+#include "platform/linux/qt/QtTrayIcon.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,7 +45,8 @@ bool DoubleClickIcon(const QtTrayIcon& tray, int button) {
     const QPoint centre = tray.geometry().center();
     return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
                     QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                    QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"), QString::number(button)});
+                    QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"),
+                    QString::number(button)});
 }
 
 } // namespace
@@ -102,8 +103,8 @@ private slots:
         windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         QVERIFY2(windowManager_.waitForStarted(), "openbox is not installed");
         QString root;
-        QTRY_VERIFY_WITH_TIMEOUT(Run(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                                               QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+        QTRY_VERIFY_WITH_TIMEOUT(Run(QStringLiteral("xprop"),
+                                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
                                      &root) &&
                                      root.contains(QStringLiteral("window id")),
                                  20000);
@@ -175,7 +176,8 @@ private slots:
                 QVERIFY(rig.passwordDlg.Password->text().isEmpty());
                 QVERIFY(!Viewable(rig.form));
                 if (!text.isEmpty())
-                    QVERIFY(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}));
+                    QVERIFY(Xdotool(
+                        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}));
                 QVERIFY(Xdotool({QStringLiteral("key"), key}));
             };
         };
@@ -197,14 +199,16 @@ private slots:
         }
         // The right one with blanks around it: shown on page 4.
         {
-            WhenShown answer(rig.passwordDlg, typeInto(QStringLiteral("  417205 "), QStringLiteral("Return")));
+            WhenShown answer(rig.passwordDlg,
+                             typeInto(QStringLiteral("  417205 "), QStringLiteral("Return")));
             QVERIFY(DoubleClickIcon(tray, 1));
             QTRY_VERIFY_WITH_TIMEOUT(rig.form.isVisible(), 20000);
             QCOMPARE(rig.form.PageControl1->currentIndex(), 4);
             QTRY_VERIFY(Viewable(rig.form));
             QVERIFY(!rig.residence.locked());
         }
-        QCOMPARE(rig.dialogs.texts(ScriptedDialogs::Kind::Message), std::vector<QString>{QStringLiteral("密码不正确")});
+        QCOMPARE(rig.dialogs.texts(ScriptedDialogs::Kind::Message),
+                 std::vector<QString>{QStringLiteral("密码不正确")});
     }
 
     // Run-script mode starts minimised with a taskbar button: the desktop bringing that window back

@@ -1,8 +1,8 @@
 #include "TrayTestSupport.h"
 
 #include "app/CompositionRoot.h"
+#include "core/LogLine.h"
 #include "platform/AppPaths.h"
-#include "ui/LogLine.h"
 
 #include <QFile>
 
@@ -21,11 +21,13 @@ WhenShown::WhenShown(QWidget& widget, std::function<void()> act) {
 }
 
 TrayRig::TrayRig(TrayIcon& tray)
-    : form(true, clock), unlockPassword(configDir.filePath(QStringLiteral("pinkeys/pinkeys.conf")), 1000),
+    : eventLog(clock), form(true, eventLog),
+      unlockPassword(configDir.filePath(QStringLiteral("pinkeys/pinkeys.conf")), 1000),
       residence(form, tray, passwordDlg, dialogs, unlockPassword) {
     SetAppDirOverride(appDir.path());
     const qsizetype stamp = FormatLogLine(clock.now(), QString()).size();
-    QObject::connect(&form, &TForm1::lineLogged, &form, [this, stamp](const QString& line) { log << line.mid(stamp); });
+    QObject::connect(&form, &TForm1::lineLogged, &form,
+                     [this, stamp](const QString& line) { log << line.mid(stamp); });
 }
 
 TrayRig::~TrayRig() {

@@ -3,6 +3,7 @@
 #include "app/TPasswordDlg.h"
 #include "app/TrayResidence.h"
 #include "app/UnlockPassword.h"
+#include "device/EventLog.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "ui/TForm1.h"
@@ -40,11 +41,14 @@ struct TrayRig {
     // The start as the program makes it: FormCreate's minimised state in run-script mode, the tray
     // icon, the window shown.
     void start();
-    int messageCount() const { return static_cast<int>(dialogs.texts(ScriptedDialogs::Kind::Message).size()); }
+    int messageCount() const {
+        return static_cast<int>(dialogs.texts(ScriptedDialogs::Kind::Message).size());
+    }
 
     QTemporaryDir appDir;
     QTemporaryDir configDir;
     FakeClock clock;
+    EventLog eventLog;
     TForm1 form;
     TPasswordDlg passwordDlg;
     ScriptedDialogs dialogs;

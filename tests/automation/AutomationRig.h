@@ -1,8 +1,8 @@
 #pragma once
 
-#include "automation/Automation.h"
-#include "automation/ScriptRunner.h"
-#include "device/DeviceLink.h"
+#include "automation/ScriptEngine.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeGlobalHotkey.h"
 #include "platform/fake/FakeHidController.h"
@@ -10,6 +10,8 @@
 #include "platform/fake/FakeProgramLauncher.h"
 #include "platform/fake/FakeThreadClock.h"
 #include "platform/fake/ScriptedDialogs.h"
+#include "ui/DeviceListBinding.h"
+#include "ui/ScriptEditorBinding.h"
 #include "ui/TForm1.h"
 
 #include <QCoreApplication>
@@ -21,45 +23,50 @@
 
 namespace pinkeys {
 
-// The real main window and device link with the automation as the tool wires it, over recording fakes:
-// the GUI clock never waits, the runs' clock moves only by their own waits, input and program starts are
-// recorded. The event log is kept as texts without time stamps.
+// The real main window over the device session and the script engine, wired as the tool wires them,
+// over recording fakes: the GUI clock never waits, the runs' clock moves only by their own waits, input
+// and program starts are recorded. The event log is kept as texts without time stamps.
 struct AutomationRig {
     // Another injector factory replaces the recording one (whose record then stays empty); a desktop
     // hot key replaces the fake one (which then never fires) and must outlive the rig.
     explicit AutomationRig(std::shared_ptr<ThreadClock> runClock = std::make_shared<FakeThreadClock>(),
                            InputInjectorFactory injectors = {}, GlobalHotkey* desktopHotkey = nullptr)
-        : form(true, clock), link(form, controller), threadClock(std::move(runClock)),
-          launcher(std::make_shared<FakeProgramLauncher>(*threadClock)),
-          runner(
-              SetUpAutomation(form, link, desktopHotkey ? *desktopHotkey : hotkey, dialogs, clock,
-                              {injectors ? injectors : input.factory(*threadClock), launcher, threadClock})) {
+        : eventLog(clock), form(true, eventLog), session(controller, eventLog), deviceList(form, session),
+          threadClock(std::move(runClock)), launcher(std::make_shared<FakeProgramLauncher>(*threadClock)),
+          engine(eventLog, clock,
+                 {injectors ? injectors : input.factory(*threadClock), launcher, threadClock}),
+          editor(form, engine, dialogs, clock) {
+        engine.runRequestsOf(session);
+        engine.useEmergencyStopKey(desktopHotkey ? *desktopHotkey : hotkey);
         QObject::connect(&form, &TForm1::lineLogged, &form, [this](const QString& line) {
             log << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
         });
     }
-    ~AutomationRig() { runner.StopAll(ScriptRunner::ExitWait); }
+    ~AutomationRig() { engine.stopAll(); }
 
     // Handles events until no run is left (or five seconds have passed).
     bool finishRuns() {
         QElapsedTimer elapsed;
         elapsed.start();
-        while (runner.RunningCount() > 0 && elapsed.elapsed() < 5000)
+        while (engine.runningCount() > 0 && elapsed.elapsed() < 5000)
             QTest::qWait(1);
         QCoreApplication::processEvents();
-        return runner.RunningCount() == 0;
+        return engine.runningCount() == 0;
     }
 
     FakeClock clock;
+    EventLog eventLog;
     TForm1 form;
     FakeHidController controller;
-    DeviceLink link;
+    DeviceSession session;
+    DeviceListBinding deviceList;
     ScriptedDialogs dialogs;
     FakeGlobalHotkey hotkey;
     InjectedInput input;
     std::shared_ptr<ThreadClock> threadClock;
     std::shared_ptr<FakeProgramLauncher> launcher;
-    ScriptRunner& runner;
+    ScriptEngine engine;
+    ScriptEditorBinding editor;
     QStringList log;
 };
 

@@ -1,8 +1,8 @@
 // Key names by code with Shift and Caps Lock, and the codes of key presses as a widget receives them.
 #include "AutomationTests.h"
 
-#include "automation/KeyEventCodes.h"
 #include "automation/KeyNames.h"
+#include "ui/KeyEventCodes.h"
 
 #include <QKeyEvent>
 #include <QTest>

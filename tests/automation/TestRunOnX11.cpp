@@ -6,9 +6,9 @@
 #include "AutomationRig.h"
 
 #include "app/PinkeysApplication.h"
-#include "platform/linux/SteadyThreadClock.h"
-#include "platform/linux/X11GlobalHotkey.h"
-#include "platform/linux/XTestInputInjector.h"
+#include "platform/linux/system/SteadyThreadClock.h"
+#include "platform/linux/x11/X11GlobalHotkey.h"
+#include "platform/linux/x11/XTestInputInjector.h"
 #include "support/X11InputRecorder.h"
 #include "support/X11KeyboardLayout.h"
 

@@ -5,8 +5,8 @@
 #include "AutomationTests.h"
 
 #include "app/PinkeysApplication.h"
-#include "automation/ScriptList.h"
 #include "core/ScriptFile.h"
+#include "ui/ScriptList.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -7,15 +7,18 @@
 #include "app/PinkeysApplication.h"
 #include "automation/ScriptStep.h"
 #include "core/ScriptFile.h"
-#include "keyconfig/KeyConfigController.h"
+#include "keyconfig/PinBatch.h"
+#include "keyconfig/PinProgrammer.h"
 #include "keyconfig/PinSlots.h"
 #include "platform/AppPaths.h"
-#include "platform/linux/SteadyThreadClock.h"
+#include "platform/linux/system/SteadyThreadClock.h"
+#include "ui/KeyConfigBinding.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
 #include <QMap>
@@ -26,6 +29,8 @@
 #include <QTimer>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace pinkeys {
 namespace {
@@ -57,6 +62,9 @@ private slots:
     void deviceRequestsRunThePinsFile();
     void pcOperationPinRunsItsScriptWhenPressed();
     void unreadableFileStartsNothing();
+    void refusedFilesAreLoggedWithoutBlocking_data();
+    void refusedFilesAreLoggedWithoutBlocking();
+    void buttonRunsTheListOfItsClick();
     void emergencyStopEndsALongWait();
     void emergencyStopReleasesAHeldKey();
     void emergencyStopCancelsACountdown();
@@ -91,7 +99,7 @@ void TestScriptRunner::startListFromTheButton() {
                           QStringLiteral("运行结束"),
                       }));
     // The countdown waited on the GUI thread; the window takes input again and the button is enabled.
-    QCOMPARE(rig.clock.waits(), std::vector<int>{ScriptRunner::CountdownMs});
+    QCOMPARE(rig.clock.waits(), std::vector<int>{ScriptEditorBinding::CountdownMs});
     QVERIFY(rig.form.isEnabled());
     QVERIFY(rig.form.btnRun->isEnabled());
 
@@ -202,7 +210,7 @@ void TestScriptRunner::severalRunsAtOnce() {
     rig.form.btnRun->click();
     SetLines(rig, {QStringLiteral("按下键盘 |c|30"), QStringLiteral("按下键盘 |d|30")});
     rig.form.btnRun->click();
-    QCOMPARE(rig.runner.RunningCount(), 2);
+    QCOMPARE(rig.engine.runningCount(), 2);
     QVERIFY(rig.finishRuns());
 
     QCOMPARE(rig.log.count(QStringLiteral("运行结束")), 2);
@@ -313,8 +321,9 @@ void TestScriptRunner::deviceRequestsRunThePinsFile() {
     rig.log.clear();
     rig.clock.advance(1000);
     device->inject(QByteArray::fromHex("002400"));
-    QTRY_COMPARE(rig.log.value(0), AppDir() + QStringLiteral("0.txt"));
-    QCOMPARE(rig.runner.RunningCount(), 0);
+    QTRY_COMPARE(rig.log, (QStringList{AppDir() + QStringLiteral("0.txt"),
+                                       QStringLiteral("脚本文件不存在,请先设置。") + AppDir() + QStringLiteral("0.txt")}));
+    QVERIFY(rig.finishRuns());
     SetAppDirOverride({});
 }
 
@@ -326,7 +335,9 @@ void TestScriptRunner::pcOperationPinRunsItsScriptWhenPressed() {
     SetAppDirOverride(dir.path());
     AutomationRig rig;
     PinSlots pinSlots;
-    KeyConfigController keyConfig(rig.form, rig.link, pinSlots, rig.dialogs, rig.clock);
+    PinProgrammer programmer(rig.session, rig.eventLog, pinSlots);
+    PinBatch batch(rig.session, rig.eventLog, pinSlots, rig.clock);
+    KeyConfigBinding keyConfig(rig.form, programmer, batch, rig.dialogs);
     FakeHidDevice* device = rig.controller.plug();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
@@ -368,9 +379,14 @@ void TestScriptRunner::unreadableFileStartsNothing() {
     QVERIFY(QDir(dir.path()).mkdir("7.txt"));
     rig.log.clear();
     device->inject(QByteArray::fromHex("002407"));
-    QTRY_COMPARE(rig.log,
-                 (QStringList{AppDir() + QStringLiteral("7.txt"), QStringLiteral("执行电脑脚本操作7")}));
-    QCOMPARE(rig.runner.RunningCount(), 0);
+    QTRY_COMPARE(rig.log.size(), 3);
+    QVERIFY(rig.finishRuns());
+    QCOMPARE(rig.log.mid(0, 2),
+             (QStringList{AppDir() + QStringLiteral("7.txt"), QStringLiteral("执行电脑脚本操作7")}));
+    // The reason is logged.
+    QCOMPARE(rig.log.size(), 3);
+    QVERIFY2(rig.log[2].startsWith(QStringLiteral("无法读取脚本文件：Cannot open file ") + AppDir()),
+             qPrintable(rig.log[2]));
     QVERIFY(rig.dialogs.boxes().empty());
     QCOMPARE(rig.form.ListBox1->count(), 5);
 
@@ -378,6 +394,80 @@ void TestScriptRunner::unreadableFileStartsNothing() {
     rig.clock.advance(1000);
     device->inject(QByteArray::fromHex("002408"));
     QTRY_VERIFY(rig.log.contains(AppDir() + QStringLiteral("8.txt")));
+    SetAppDirOverride({});
+}
+
+// Files that are no script: each is refused with its reason in the log, without reading it and without
+// holding the GUI thread (a FIFO without a writer blocks whoever opens it for reading).
+void TestScriptRunner::refusedFilesAreLoggedWithoutBlocking_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("fifo") << "fifo"
+                          << "It is not a regular file.";
+    QTest::newRow("device node") << "device"
+                                 << "It is not a regular file.";
+    QTest::newRow("too large") << "large"
+                               << "The file is larger than 16 MiB.";
+}
+
+void TestScriptRunner::refusedFilesAreLoggedWithoutBlocking() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    SetAppDirOverride(dir.path());
+    const QString path = dir.filePath(QStringLiteral("7.txt"));
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "device") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(MaxScriptFileBytes + 1));
+    }
+    AutomationRig rig;
+    FakeHidDevice* device = rig.controller.plug();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    rig.log.clear();
+    device->inject(QByteArray::fromHex("002407"));
+    QTRY_COMPARE(rig.log.size(), 3);
+    QVERIFY(rig.finishRuns());
+    QCOMPARE(rig.log[1], QStringLiteral("执行电脑脚本操作7"));
+    QCOMPARE(rig.log[2], QStringLiteral("无法读取脚本文件：Cannot open file %1 %2").arg(path, reason));
+    QCOMPARE(rig.form.ListBox1->count(), 5);
+    QVERIFY(rig.input.texts().isEmpty());
+    SetAppDirOverride({});
+}
+
+// "演示执行" runs the lines the list held when it was clicked, also when a device's run shows its own
+// script in the list during the countdown.
+void TestScriptRunner::buttonRunsTheListOfItsClick() {
+    QTemporaryDir dir;
+    SetAppDirOverride(dir.path());
+    SaveScriptFile(dir.filePath("3.txt"), {QStringLiteral("按下键盘 |z|0")});
+    AutomationRig rig;
+    FakeHidDevice* device = rig.controller.plug();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    SetLines(rig, {QStringLiteral("按下键盘 |a|0")});
+    bool shown = false;
+    rig.clock.after(1000, &rig.form, [&] {
+        device->inject(QByteArray::fromHex("002403"));
+        QElapsedTimer waited;
+        waited.start();
+        while (rig.form.ListBox1->item(0)->text() != QStringLiteral("按下键盘 |z|0") &&
+               waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        shown = true;
+    });
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QVERIFY(shown);
+    QCOMPARE(rig.log.count(QStringLiteral("运行结束")), 2);
+    const QStringList input = rig.input.texts();
+    QCOMPARE(input.count(QStringLiteral("down 0x41")), 1);
+    QCOMPARE(input.count(QStringLiteral("down 0x5a")), 1);
     SetAppDirOverride({});
 }
 
@@ -433,10 +523,8 @@ void TestScriptRunner::emergencyStopCancelsACountdown() {
 
 void TestScriptRunner::failedPauseRegistrationIsLogged() {
     FakeClock clock;
-    TForm1 form(true, clock);
-    FakeHidController controller;
-    DeviceLink link(form, controller);
-    ScriptedDialogs dialogs;
+    EventLog eventLog(clock);
+    TForm1 form(true, eventLog);
     FakeGlobalHotkey hotkey;
     hotkey.refused.insert(HotKey::Pause);
     QVERIFY(hotkey.registerF9());
@@ -444,9 +532,10 @@ void TestScriptRunner::failedPauseRegistrationIsLogged() {
     QObject::connect(&form, &TForm1::lineLogged, [&log](const QString& line) { log << line; });
     InjectedInput input;
     auto threadClock = std::make_shared<FakeThreadClock>();
-    SetUpAutomation(
-        form, link, hotkey, dialogs, clock,
+    ScriptEngine engine(
+        eventLog, clock,
         {input.factory(*threadClock), std::make_shared<FakeProgramLauncher>(*threadClock), threadClock});
+    engine.useEmergencyStopKey(hotkey);
     QCOMPARE(log.size(), 1);
     QVERIFY(log[0].endsWith(QStringLiteral(": 紧急停止热键Pause注册失败")));
     QVERIFY(hotkey.registered(HotKey::F9));
@@ -468,7 +557,7 @@ void TestScriptRunner::endOfTheEventLoopStopsRunsAndReleasesKeys() {
     QTimer::singleShot(10000, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
     // The run has let go of the key and ended by the time the event loop has returned.
-    QCOMPARE(rig.runner.RunningCount(), 0);
+    QCOMPARE(rig.engine.runningCount(), 0);
     QVERIFY2(sinceQuit.elapsed() < 100, qPrintable(QString::number(sinceQuit.elapsed())));
     QCOMPARE(rig.input.texts(), (QStringList{"down 0x41", "up 0x41"}));
     QCOMPARE(rig.input.openInjectors(), 0);

@@ -5,11 +5,11 @@
 #include "AutomationTests.h"
 
 #include "app/PinkeysApplication.h"
-#include "automation/ScriptList.h"
 #include "automation/ScriptStep.h"
 #include "core/ScriptFile.h"
 #include "i18n/UiLanguage.h"
-#include "platform/linux/SteadyThreadClock.h"
+#include "platform/linux/system/SteadyThreadClock.h"
+#include "ui/ScriptList.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,12 +1,13 @@
 #include "DeviceTests.h"
 
+#include "core/LogLine.h"
 #include "device/CommandTemplates.h"
-#include "device/DeviceLink.h"
-#include "device/InputReportDispatcher.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
 #include "platform/AppPaths.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeHidController.h"
-#include "ui/LogLine.h"
+#include "ui/DeviceListBinding.h"
 #include "ui/TForm1.h"
 
 #include <QComboBox>
@@ -25,9 +26,12 @@
 namespace pinkeys {
 namespace {
 
-// A real main window and device link over the in-process simulator; the log as texts without time stamps.
+// A real main window over the device session and the in-process simulator; the log as texts without
+// time stamps.
 struct Rig {
-    explicit Rig(bool uiIsChinese = true) : form(uiIsChinese, clock), link(form, controller) {
+    explicit Rig(bool uiIsChinese = true)
+        : eventLog(clock), form(uiIsChinese, eventLog), session(controller, eventLog, uiIsChinese),
+          deviceList(form, session) {
         form.show();
         const qsizetype stamp = FormatLogLine(clock.now(), QString()).size();
         QObject::connect(&form, &TForm1::lineLogged,
@@ -55,10 +59,18 @@ struct Rig {
     }
     void clickReadId() { QTest::mouseClick(form.btnReadDEVID, Qt::LeftButton); }
 
+    // The pin codes of the device's requests to run a pin's script go to `runs`.
+    void recordRuns(std::vector<int>& runs) {
+        QObject::connect(&session, &DeviceSession::scriptRequested,
+                         [&runs](DeviceSession::Id, int pin) { runs.push_back(pin); });
+    }
+
     FakeClock clock;
+    EventLog eventLog;
     TForm1 form;
     FakeHidController controller;
-    DeviceLink link;
+    DeviceSession session;
+    DeviceListBinding deviceList;
     QStringList log;
 };
 
@@ -101,7 +113,7 @@ private slots:
         Rig::settle();
         rig.form.edtDevid->setText(QStringLiteral("7"));
         rig.clickReadId();
-        rig.link.SendReport(CmdRestart.data(), 64);
+        rig.session.send(CmdRestart.data(), 64);
         QCOMPARE(rig.form.edtDevid->text(), QString());
         QCOMPARE(rig.form.DevListBox->count(), 0);
         QCOMPARE(rig.log, QStringList{});
@@ -134,7 +146,7 @@ private slots:
     void nothingLoggedOutsideProductMode() {
         Rig rig(false);
         rig.plug();
-        rig.link.SendReport(CmdRestart.data(), 64);
+        rig.session.send(CmdRestart.data(), 64);
         Rig::settle();
         QCOMPARE(rig.log.mid(0, 2), (QStringList{"Device Connected...", "VID=5131 PID=2019 "}));
         for (const QString& line : rig.log)
@@ -156,16 +168,17 @@ private slots:
         QCOMPARE(rig.log.count("VID=5131 PID=2019 "), 1);
         QCOMPARE(first->writtenReports().size(), 1u);
         QCOMPARE(second->writtenReports().size(), 0u);
+        // Every listed device is read, the current one or not.
         QVERIFY(first->hasReader());
-        QVERIFY(!second->hasReader());
+        QVERIFY(second->hasReader());
 
-        // A hand-picked entry takes the writes but not the reader.
+        // A hand-picked entry takes the writes.
         rig.clickEntry(1);
         QCOMPARE(rig.log.count("VID=5131 PID=2019 "), 2);
-        rig.link.SendReport(CmdRestart.data(), 64);
+        rig.session.send(CmdRestart.data(), 64);
         QCOMPARE(second->writtenReports().size(), 1u);
         QCOMPARE(first->writtenReports().size(), 1u);
-        QVERIFY(!second->hasReader());
+        QVERIFY(second->hasReader());
     }
 
     // The current entry changed by the user logs its device once, whatever the input; a click on the
@@ -211,7 +224,7 @@ private slots:
     void boundDeviceKeepsItsReaderThroughRebuilds() {
         Rig rig;
         std::vector<int> runs;
-        rig.link.setRunPinScript([&runs](int pin) { runs.push_back(pin); });
+        rig.recordRuns(runs);
         FakeHidDevice* first = rig.plug();
         QVERIFY(first->hasReader());
 
@@ -292,7 +305,7 @@ private slots:
         QCOMPARE(rig.form.DevListBox->count(), 1);
         QCOMPARE(rig.log, QStringList{"检测到设备已连接"});
         rig.clickEntry(0);
-        rig.link.SendReport(CmdRestart.data(), 64);
+        rig.session.send(CmdRestart.data(), 64);
         QCOMPARE(rig.log, QStringList{"检测到设备已连接"});
         QCOMPARE(device->writtenReports().size(), 0u);
         rig.controller.checkIn(device);
@@ -325,7 +338,7 @@ private slots:
         rig.log.clear();
         enableProductMode();
         const std::uint8_t bytes[] = {0x11, 0xAB, 0x00, 0x11};
-        rig.link.SendReport(bytes, 4);
+        rig.session.send(bytes, 4);
         const QByteArray wire = Wire(QByteArray::fromHex("11AB0011"), outputLength);
         QCOMPARE(device->writtenReports(), std::vector<QByteArray>{wire});
         QCOMPARE(rig.log.value(0), "W 00  " + Hex(wire.mid(1)));
@@ -337,7 +350,7 @@ private slots:
         rig.controller.unplug(device); // still reserved until the rebuild runs
         rig.log.clear();
         enableProductMode();
-        rig.link.SendReport(CmdRestart.data(), 64);
+        rig.session.send(CmdRestart.data(), 64);
         QCOMPARE(rig.log, QStringList{"W 00  "});
         Rig::settle();
     }
@@ -384,7 +397,7 @@ private slots:
         Rig::settle();
         device->inject(QByteArray::fromHex("002403")); // no callback yet: nothing happens
         Rig::settle();
-        rig.link.setRunPinScript([&runs](int pin) { runs.push_back(pin); });
+        rig.recordRuns(runs);
         device->inject(QByteArray::fromHex("002403"));
         Rig::settle();
         QCOMPARE(rig.log, (QStringList{"按键第9路按下", "检测到红外遥控按键01 02 C3 04  ", "ULOG:boot ok"}));
@@ -396,17 +409,16 @@ private slots:
     // The raw line shows every byte received, also past 64 and for reports the decoder ignores.
     void rawLog() {
         enableProductMode();
-        FakeClock clock;
-        TForm1 form(true, clock);
+        Rig rig;
+        rig.plug();
         QStringList log;
-        QObject::connect(&form, &TForm1::lineLogged, [&log](const QString& line) { log << line; });
-        InputReportDispatcher dispatcher(form);
-        FakeHidDevice device(FakeHidDeviceConfig{}, nullptr);
+        QObject::connect(&rig.form, &TForm1::lineLogged, [&log](const QString& line) { log << line; });
+        const DeviceSession::Id device = rig.session.devices().at(0).id;
         QByteArray data(70, '\x5A');
         data[0] = '\x01';
-        dispatcher.HandleInputReport(device, 0x07, reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                     70);
-        dispatcher.HandleInputReport(device, 0xFE, nullptr, 5);
+        rig.session.handleInputReport(device, 0x07, reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                      70);
+        rig.session.handleInputReport(device, 0xFE, nullptr, 5);
         QCOMPARE(log.size(), 2);
         QVERIFY(log[0].endsWith(": R 07  01 " + QString("5A ").repeated(69)));
         QVERIFY(log[1].endsWith(": R FE  "));

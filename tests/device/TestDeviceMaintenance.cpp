@@ -1,11 +1,14 @@
 #include "DeviceTests.h"
 
-#include "device/DeviceLink.h"
+#include "core/LogLine.h"
 #include "device/DeviceMaintenance.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
 #include "platform/AppPaths.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeHidController.h"
-#include "ui/LogLine.h"
+#include "ui/DeviceListBinding.h"
+#include "ui/MaintenanceBinding.h"
 #include "ui/TForm1.h"
 
 #include <QComboBox>
@@ -23,10 +26,13 @@ namespace {
 // The main window with its maintenance handlers, shown, and one simulated device selected; the log as
 // texts without time stamps.
 struct Rig {
-    Rig() : form(true, clock), link(form, controller), maintenance(form, link) {
+    Rig()
+        : eventLog(clock), form(true, eventLog), session(controller, eventLog), deviceList(form, session),
+          maintenance(session, eventLog), maintenanceBinding(form, maintenance) {
         SetAppDirOverride(appDir.path());
         const qsizetype stamp = FormatLogLine(clock.now(), QString()).size();
-        QObject::connect(&form, &TForm1::lineLogged, [this, stamp](const QString& line) { log << line.mid(stamp); });
+        QObject::connect(&form, &TForm1::lineLogged,
+                         [this, stamp](const QString& line) { log << line.mid(stamp); });
         form.show();
         device = controller.plug();
         settle();
@@ -41,10 +47,13 @@ struct Rig {
 
     QTemporaryDir appDir;
     FakeClock clock;
+    EventLog eventLog;
     TForm1 form;
     FakeHidController controller;
-    DeviceLink link;
+    DeviceSession session;
+    DeviceListBinding deviceList;
     DeviceMaintenance maintenance;
+    MaintenanceBinding maintenanceBinding;
     FakeHidDevice* device = nullptr;
     QStringList log;
 };
@@ -77,8 +86,8 @@ class TestDeviceMaintenance : public QObject {
 private slots:
     void commands_data() {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("field"); // the edit (or cbbPIN) the handler reads
-        QTest::addColumn<QString>("text");  // its text (for cbbPIN the item index)
+        QTest::addColumn<QString>("field");   // the edit (or cbbPIN) the handler reads
+        QTest::addColumn<QString>("text");    // its text (for cbbPIN the item index)
         QTest::addColumn<QByteArray>("sent"); // empty: nothing is sent
         QTest::addColumn<QString>("textAfter");
         QTest::addColumn<QString>("answer"); // the device's answer as logged; empty: none
@@ -106,8 +115,8 @@ private slots:
         row("LED 12", "Button4", led, "12", Command("300C0022"), "12", {});
         row("LED 300 keeps the low 8 bits", "Button4", led, "300", Command("302C0022"), "300", {});
         row("LED hexadecimal", "Button4", led, "0x1F", Command("301F0022"), "0x1F", {});
-        row("enter delay, 25 with blanks", "btnSetEnterDelay", enter, "  25 ", Command("1E0000110019"), "  25 ",
-            delayAnswer);
+        row("enter delay, 25 with blanks", "btnSetEnterDelay", enter, "  25 ", Command("1E0000110019"),
+            "  25 ", delayAnswer);
         row("enter delay, abc", "btnSetEnterDelay", enter, "abc", Command("1E0000110000"), "10", delayAnswer);
         row("enter delay, empty", "btnSetEnterDelay", enter, "", Command("1E0000110000"), "10", delayAnswer);
         row("enter delay, tab and line end", "btnSetEnterDelay", enter, "\t7\r\n", Command("1E0000110007"),
@@ -127,8 +136,9 @@ private slots:
         QFETCH(QString, answer);
 
         Rig rig;
-        QLineEdit* edit = field.isEmpty() || field == QStringLiteral("cbbPIN") ? nullptr
-                                                                               : rig.form.findChild<QLineEdit*>(field);
+        QLineEdit* edit = field.isEmpty() || field == QStringLiteral("cbbPIN")
+                              ? nullptr
+                              : rig.form.findChild<QLineEdit*>(field);
         if (field == QStringLiteral("cbbPIN"))
             rig.form.cbbPIN->setCurrentIndex(text.toInt());
         else if (edit)
@@ -175,7 +185,8 @@ private slots:
 
         QTest::mouseClick(rig.form.btnOpenCp, Qt::LeftButton);
         rig.form.btnOpenCp->click();
-        QCOMPARE(rig.log, QStringList(2, QStringLiteral("未找到游戏杆测试程序 jstest-gtk，请安装软件包 jstest-gtk")));
+        QCOMPARE(rig.log,
+                 QStringList(2, QStringLiteral("未找到游戏杆测试程序 jstest-gtk，请安装软件包 jstest-gtk")));
 
         const QString started = bin.filePath(QStringLiteral("started"));
         QFile program(bin.filePath(QStringLiteral("jstest-gtk")));

@@ -4,14 +4,16 @@
 
 #include "MockHidrawBed.h"
 
+#include "core/LogLine.h"
 #include "device/DeviceIds.h"
-#include "device/DeviceLink.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
 #include "platform/AppPaths.h"
 #include "platform/CatchingApplication.h"
 #include "platform/HidController.h"
 #include "platform/fake/FakeClock.h"
-#include "platform/linux/HidrawController.h"
-#include "ui/LogLine.h"
+#include "platform/linux/hid/HidrawController.h"
+#include "ui/DeviceListBinding.h"
 #include "ui/TForm1.h"
 
 #include <QApplication>
@@ -103,7 +105,7 @@ QStringList Listed(HidController& controller) {
 // The tool's main window and device link over the real Linux controller; the log as texts without time
 // stamps. Make it after the test bed: the controller's udev monitor belongs to the bed it starts in.
 struct Rig {
-    Rig() : form(true, clock), link(form, controller) {
+    Rig() : eventLog(clock), form(true, eventLog), session(controller, eventLog), deviceList(form, session) {
         const qsizetype stamp = FormatLogLine(clock.now(), QString()).size();
         QObject::connect(&form, &TForm1::lineLogged,
                          [this, stamp](const QString& line) { log << line.mid(stamp); });
@@ -111,9 +113,11 @@ struct Rig {
     }
 
     FakeClock clock;
+    EventLog eventLog;
     TForm1 form;
     HidrawController controller{HidIds{DeviceVendorId, DeviceProductId}};
-    DeviceLink link;
+    DeviceSession session;
+    DeviceListBinding deviceList;
     QStringList log;
 };
 
@@ -194,7 +198,7 @@ private slots:
         bed->plug(0, Pinkeys("PK-0042"));
         Rig rig;
         std::vector<int> runs;
-        rig.link.setRunPinScript([&runs](int pin) {
+        QObject::connect(&rig.session, &DeviceSession::scriptRequested, [&runs](DeviceSession::Id, int pin) {
             runs.push_back(pin);
             if (pin == 3)
                 throw std::runtime_error("no script for pin 3");

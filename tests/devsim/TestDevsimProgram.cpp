@@ -1,8 +1,8 @@
 // The real pinkeys-devsim program, driven through its standard input and a socket controller.
 #include "devsim/DeviceTestHelpers.h"
-#include "platform/linux/DevsimFrameDecoder.h"
-#include "platform/linux/DevsimHidController.h"
-#include "platform/linux/DevsimSocketFolder.h"
+#include "devsim/protocol/DevsimFrameDecoder.h"
+#include "devsim/protocol/DevsimSocketFolder.h"
+#include "platform/linux/devsim/DevsimHidController.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

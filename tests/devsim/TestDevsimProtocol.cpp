@@ -1,4 +1,4 @@
-#include "platform/linux/DevsimFrameDecoder.h"
+#include "devsim/protocol/DevsimFrameDecoder.h"
 
 #include <QTest>
 

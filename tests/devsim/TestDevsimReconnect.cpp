@@ -2,10 +2,10 @@
 // it tries again after a growing delay, says so once, and lists the device as soon as it behaves.
 #include "devsim/DeviceTestHelpers.h"
 #include "devsim/DevsimServer.h"
+#include "devsim/protocol/DevsimSocketFolder.h"
 #include "platform/CatchingApplication.h"
-#include "platform/linux/DevsimHidController.h"
-#include "platform/linux/DevsimReconnectBackoff.h"
-#include "platform/linux/DevsimSocketFolder.h"
+#include "platform/linux/devsim/DevsimHidController.h"
+#include "platform/linux/devsim/DevsimReconnectBackoff.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>

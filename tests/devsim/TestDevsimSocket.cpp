@@ -1,9 +1,9 @@
 // The simulator server and the socket controller in one process, over a real local socket.
 #include "devsim/DeviceTestHelpers.h"
 #include "devsim/DevsimServer.h"
+#include "devsim/protocol/DevsimSocketFolder.h"
 #include "platform/CatchingApplication.h"
-#include "platform/linux/DevsimHidController.h"
-#include "platform/linux/DevsimSocketFolder.h"
+#include "platform/linux/devsim/DevsimHidController.h"
 
 #include <QFileInfo>
 #include <QLocalServer>

@@ -2,7 +2,7 @@
 // it — captions, log lines and Qt's own message box buttons.
 #include "app/CompositionRoot.h"
 #include "i18n/UiLanguage.h"
-#include "platform/linux/QtDialogs.h"
+#include "platform/linux/qt/QtDialogs.h"
 #include "ui/TForm1.h"
 
 #include <QApplication>

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "device/DeviceLink.h"
-#include "keyconfig/KeyConfigController.h"
+#include "device/DeviceSession.h"
+#include "device/EventLog.h"
+#include "keyconfig/PinBatch.h"
+#include "keyconfig/PinProgrammer.h"
 #include "keyconfig/PinSlots.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeHidController.h"
 #include "platform/fake/ScriptedDialogs.h"
+#include "ui/DeviceListBinding.h"
+#include "ui/KeyConfigBinding.h"
 #include "ui/RadioGroup.h"
 #include "ui/TForm1.h"
 
@@ -17,10 +21,13 @@
 
 namespace pinkeys {
 
-// The real main window and device link over one simulated device, with the key configuration handlers;
-// the event log as texts without time stamps.
+// The real main window over the device session and one simulated device, with the key configuration
+// handlers; the event log as texts without time stamps.
 struct Rig {
-    Rig() : form(true, clock), link(form, controller), keyConfig(form, link, pinSlots, dialogs, clock) {
+    Rig()
+        : eventLog(clock), form(true, eventLog), session(controller, eventLog), deviceList(form, session),
+          programmer(session, eventLog, pinSlots), batch(session, eventLog, pinSlots, clock),
+          keyConfig(form, programmer, batch, dialogs) {
         QObject::connect(&form, &TForm1::lineLogged, [this](const QString& line) {
             log << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
         });
@@ -46,12 +53,16 @@ struct Rig {
     }
 
     FakeClock clock;
+    EventLog eventLog;
     TForm1 form;
     FakeHidController controller;
-    DeviceLink link;
+    DeviceSession session;
+    DeviceListBinding deviceList;
     PinSlots pinSlots;
+    PinProgrammer programmer;
+    PinBatch batch;
     ScriptedDialogs dialogs;
-    KeyConfigController keyConfig;
+    KeyConfigBinding keyConfig;
     FakeHidDevice* device = nullptr;
     QStringList log;
 };

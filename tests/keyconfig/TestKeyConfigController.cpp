@@ -159,7 +159,7 @@ void TestKeyConfigController::batchSendsStoredSlotsWithPauses() {
     const QByteArray pin3 = Report("10 03 00 08 00 00 05");
     const QByteArray pin5 = Report("10 05 00 08 00 00 40");
     QTest::mouseClick(form.btnpi, Qt::LeftButton);
-    QVERIFY(rig.keyConfig.batchRunning());
+    QVERIFY(rig.batch.running());
     QVERIFY(!form.btnpi->isEnabled());
     QCOMPARE(rig.written(), QList<QByteArray>{pin3});
     QCOMPARE(rig.log, QStringList{QStringLiteral("批量设置引脚3...")});
@@ -177,10 +177,10 @@ void TestKeyConfigController::batchSendsStoredSlotsWithPauses() {
     rig.clock.advance(1);
     QCOMPARE(rig.written(), QList<QByteArray>{pin5});
     QCOMPARE(rig.log, QStringList{QStringLiteral("批量设置引脚5...")});
-    QVERIFY(rig.keyConfig.batchRunning());
+    QVERIFY(rig.batch.running());
 
     rig.clock.advance(PinBatch::PauseMs);
-    QVERIFY(!rig.keyConfig.batchRunning());
+    QVERIFY(!rig.batch.running());
     QVERIFY(form.btnpi->isEnabled());
     // The click's own report was held back until the batch's last pause was over.
     QCOMPARE(rig.written(), (QList<QByteArray>{pin5, Report("10 05 00 08 00 00 06")}));
@@ -195,7 +195,7 @@ void TestKeyConfigController::batchSendsStoredSlotsWithPauses() {
 void TestKeyConfigController::emptyBatchEndsAtOnce() {
     Rig rig;
     rig.keyConfig.btnpiClick();
-    QVERIFY(!rig.keyConfig.batchRunning());
+    QVERIFY(!rig.batch.running());
     QVERIFY(rig.form.btnpi->isEnabled());
     QVERIFY(rig.written().isEmpty());
     QVERIFY(rig.log.isEmpty());
@@ -225,7 +225,7 @@ void TestKeyConfigController::noWriteWithinTheBatchPauses() {
     rig.clock.after(150, &form, [&form] { QTest::mouseClick(form.btnReadDEVID, Qt::LeftButton); });
     const QByteArray restart = Report("25 00 00 25");
     rig.clock.after(320, &form, [&rig, &restart] {
-        rig.link.SendReport(reinterpret_cast<const std::uint8_t*>(restart.constData()), 64);
+        rig.session.send(reinterpret_cast<const std::uint8_t*>(restart.constData()), 64);
     });
     std::vector<std::pair<int, QByteArray>> writes;
     QTest::mouseClick(form.btnpi, Qt::LeftButton);
@@ -244,7 +244,7 @@ void TestKeyConfigController::noWriteWithinTheBatchPauses() {
                                                               {600, identity},
                                                               {600, restart}};
     QCOMPARE(writes, expected);
-    QVERIFY(!rig.keyConfig.batchRunning());
+    QVERIFY(!rig.batch.running());
     // Without a batch a write goes out at once.
     QTest::mouseClick(form.btnReadDEVID, Qt::LeftButton);
     QCOMPARE(rig.written().size(), 6);

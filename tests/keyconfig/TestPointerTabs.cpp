@@ -268,7 +268,8 @@ void TestPointerTabs::pcOperationWritesThePinScript() {
     Rig rig;
     TForm1& form = rig.form;
     std::vector<int> scriptRuns;
-    rig.link.setRunPinScript([&scriptRuns](int pinCode) { scriptRuns.push_back(pinCode); });
+    QObject::connect(&rig.session, &DeviceSession::scriptRequested,
+                     [&scriptRuns](DeviceSession::Id, int pinCode) { scriptRuns.push_back(pinCode); });
     // An earlier script of the pin is replaced whole.
     QFile old(appDir_->filePath(QStringLiteral("3.txt")));
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -352,7 +353,7 @@ void TestPointerTabs::batchSendsTheStoredKinds() {
 
     QTest::mouseClick(form.btnpi, Qt::LeftButton);
     rig.clock.advance(10 * PinBatch::PauseMs);
-    QVERIFY(!rig.keyConfig.batchRunning());
+    QVERIFY(!rig.batch.running());
     QCOMPARE(rig.written(), (QList<QByteArray>{
                                 Report("10 01 00 08 00 00 04"),
                                 Report("10 03 02 04 08 00 00 00"),

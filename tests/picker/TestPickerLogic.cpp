@@ -1,5 +1,6 @@
 #include "PickerTestSupport.h"
 
+#include "device/EventLog.h"
 #include "picker/PickerCallers.h"
 #include "picker/PickerGeometry.h"
 #include "picker/PickerReadouts.h"
@@ -280,7 +281,8 @@ void PickerLogicTest::runsInOrderAndClosesWithoutPick() {
     FakeClock clock;
     ScriptedDialogs dialogs;
     FakeScreenCapture screen(TestScreen());
-    TForm1 form(true, clock);
+    EventLog eventLog(clock);
+    TForm1 form(true, eventLog);
     auto* callers = new PickerCallers(form, dialogs, clock, screen);
     Q_UNUSED(callers);
     form.show();
@@ -350,7 +352,8 @@ void PickerLogicTest::edtparaClickNeedsCoordinateOperation() {
     FakeClock clock;
     ScriptedDialogs dialogs;
     FakeScreenCapture screen(TestScreen());
-    TForm1 form(true, clock);
+    EventLog eventLog(clock);
+    TForm1 form(true, eventLog);
     new PickerCallers(form, dialogs, clock, screen);
     form.show();
     form.cbbOp->setCurrentText(operation);

@@ -7,7 +7,8 @@
 #include "picker/TForm2.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/ScriptedDialogs.h"
-#include "platform/linux/QtScreenCapture.h"
+#include "platform/linux/qt/QtScreenCapture.h"
+#include "device/EventLog.h"
 #include "ui/TForm1.h"
 
 #include <QComboBox>
@@ -86,6 +87,7 @@ private:
     QtScreenCapture capture_;
     std::unique_ptr<PatternWindow> pattern_;
     FakeClock clock_;
+    EventLog log_{clock_};
     ScriptedDialogs dialogs_;
     std::unique_ptr<TForm1> form_;
     PickerCallers* callers_ = nullptr;
@@ -112,7 +114,7 @@ void PickerScreenTest::init() {
     dialogs_ = ScriptedDialogs();
     // The main window starts hidden: when it is hidden, the desktop beneath needs a moment to repaint,
     // which the 500 ms wait gives in use and which the clock of the test skips.
-    form_ = std::make_unique<TForm1>(true, clock_);
+    form_ = std::make_unique<TForm1>(true, log_);
     callers_ = new PickerCallers(*form_, dialogs_, clock_, capture_);
 }
 

@@ -1,6 +1,7 @@
 #include "UiTests.h"
 
 #include "TestClock.h"
+#include "device/EventLog.h"
 #include "ui/TForm1.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using pinkeys::EventLog;
 using pinkeys::TestClock;
 using pinkeys::TForm1;
 
@@ -32,6 +34,7 @@ void Type(QLineEdit* field, const QString& text) {
 class TestControlFactory : public QObject {
     Q_OBJECT
     TestClock clock_;
+    EventLog log_{clock_};
 
 private slots:
     // What the user types into the field of an editable combo box decides the selected item: text that
@@ -57,7 +60,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, index);
         QFETCH(QString, text);
-        TForm1 form(true, clock_);
+        TForm1 form(true, log_);
         form.show();
         auto* box = form.findChild<QComboBox*>(combo);
         QVERIFY(box);
@@ -81,7 +84,7 @@ private slots:
 
     // Typing goes on where it was: the cursor stays after the typed character.
     void typingGoesOnAfterTheIndexChanges() {
-        TForm1 form(true, clock_);
+        TForm1 form(true, log_);
         form.show();
         QLineEdit* field = form.cbbPIN->lineEdit();
         QTest::keyClick(field, Qt::Key_End);
@@ -99,7 +102,7 @@ private slots:
 
     // A choice made in the program is no typing: the start text of cbbOp names an item but selects none.
     void startTextSelectsNothing() {
-        TForm1 form(true, clock_);
+        TForm1 form(true, log_);
         QCOMPARE(form.cbbOp->currentIndex(), -1);
         QCOMPARE(form.cbbOp->currentText(), QStringLiteral("鼠标点击坐标"));
         QCOMPARE(form.cbbkbdtype->currentIndex(), -1);

@@ -2,6 +2,7 @@
 
 #include "TestClock.h"
 #include "WidgetText.h"
+#include "device/EventLog.h"
 #include "ui/TForm1.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+using pinkeys::EventLog;
 using pinkeys::TestClock;
 using pinkeys::TForm1;
 using pinkeys::WidgetIndex;
@@ -171,13 +173,14 @@ QStringList Numbered(const QString& first, const QString& prefix, int count) {
 class TestControlTree : public QObject {
     Q_OBJECT
     TestClock clock_;
+    EventLog log_{clock_};
     TForm1* form_{};
 
     QWidget* control(const QString& name) const { return form_->findChild<QWidget*>(name); }
 
 private slots:
     // The cases only read the window, so they share one.
-    void initTestCase() { form_ = new TForm1(true, clock_); }
+    void initTestCase() { form_ = new TForm1(true, log_); }
     void cleanupTestCase() { delete form_; }
 
     void window() {

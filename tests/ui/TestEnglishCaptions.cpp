@@ -2,6 +2,7 @@
 
 #include "TestClock.h"
 #include "WidgetText.h"
+#include "device/EventLog.h"
 #include "ui/TForm1.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 using pinkeys::RadioGroup;
+using pinkeys::EventLog;
 using pinkeys::TestClock;
 using pinkeys::TForm1;
 using pinkeys::WidgetIndex;
@@ -23,23 +25,24 @@ namespace {
 class TestEnglishCaptions : public QObject {
     Q_OBJECT
     TestClock clock_;
+    EventLog log_{clock_};
     TForm1* form_{};
 
     QWidget* control(const char* name) const { return form_->findChild<QWidget*>(QString::fromLatin1(name)); }
 
 private slots:
     void init() {
-        form_ = new TForm1(false, clock_);
+        form_ = new TForm1(false, log_);
         form_->ApplyEnglishCaptions();
     }
     void cleanup() { delete form_; }
 
     void rememberedLanguage() {
         QCOMPARE(form_->uiIsChinese(), false);
-        TForm1 chinese(true, clock_);
+        TForm1 chinese(true, log_);
         QCOMPARE(chinese.uiIsChinese(), true);
         // The constructor alone keeps the Chinese captions: start-up code applies the English ones.
-        TForm1 english(false, clock_);
+        TForm1 english(false, log_);
         QCOMPARE(english.windowTitle(), QStringLiteral("TRV530"));
     }
 

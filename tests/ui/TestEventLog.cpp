@@ -1,7 +1,8 @@
 #include "UiTests.h"
 
 #include "TestClock.h"
-#include "ui/LogLine.h"
+#include "core/LogLine.h"
+#include "device/EventLog.h"
 #include "ui/TForm1.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 using pinkeys::FormatLogLine;
+using pinkeys::EventLog;
 using pinkeys::TestClock;
 using pinkeys::TForm1;
 
@@ -27,6 +29,7 @@ QString ShortDate(QDate date) {
 class TestEventLog : public QObject {
     Q_OBJECT
     TestClock clock_;
+    EventLog log_{clock_};
     TForm1* form_{};
 
     QStringList logLines() const {
@@ -37,7 +40,7 @@ class TestEventLog : public QObject {
 
 private slots:
     void init() {
-        form_ = new TForm1(true, clock_);
+        form_ = new TForm1(true, log_);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_));
     }

@@ -18,6 +18,8 @@ struct FakeHidDeviceConfig {
     int inputReportLength = 65;
     int outputReportLength = 65;
     bool readWriteAccess = true;
+    // What the device says it is reached through.
+    QString path = QStringLiteral("/dev/hidraw-fake");
     FirmwareModel::Settings firmware;
 };
 
@@ -31,6 +33,7 @@ public:
     std::uint16_t vendorId() const override { return config_.vendorId; }
     std::uint16_t productId() const override { return config_.productId; }
     QString serialNumber() const override { return config_.firmware.serial; }
+    QString path() const override { return config_.path; }
     int inputReportLength() const override { return config_.inputReportLength; }
     int outputReportLength() const override { return config_.outputReportLength; }
     bool readWriteAccess() const override { return config_.readWriteAccess; }

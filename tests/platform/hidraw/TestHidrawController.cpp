@@ -1,7 +1,7 @@
 #include "TestHidrawController.h"
 
-#include "platform/linux/HidrawController.h"
-#include "platform/linux/HidrawProbe.h"
+#include "platform/linux/hid/HidrawController.h"
+#include "platform/linux/hid/HidrawProbe.h"
 
 #include <QDir>
 #include <QSignalSpy>

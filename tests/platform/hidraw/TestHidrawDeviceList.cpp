@@ -1,6 +1,6 @@
 #include "TestHidrawDeviceList.h"
 
-#include "platform/linux/HidrawDeviceList.h"
+#include "platform/linux/hid/HidrawDeviceList.h"
 
 #include <QTest>
 

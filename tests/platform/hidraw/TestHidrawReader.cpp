@@ -4,7 +4,7 @@
 
 #include "platform/CatchingApplication.h"
 
-#include "platform/linux/HidrawReader.h"
+#include "platform/linux/hid/HidrawReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

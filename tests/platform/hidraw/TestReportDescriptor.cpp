@@ -1,6 +1,6 @@
 #include "TestReportDescriptor.h"
 
-#include "platform/linux/ReportDescriptor.h"
+#include "platform/linux/hid/ReportDescriptor.h"
 
 #include <QByteArray>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "TestX11GlobalHotkey.h"
 
-#include "platform/linux/X11GlobalHotkey.h"
+#include "platform/linux/x11/X11GlobalHotkey.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "TestX11WindowActivation.h"
 
-#include "platform/linux/LockFileInstanceGuard.h"
-#include "platform/linux/X11WindowActivation.h"
+#include "platform/linux/system/LockFileInstanceGuard.h"
+#include "platform/linux/x11/X11WindowActivation.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "TestXTestInputInjector.h"
 
-#include "platform/linux/DesktopProgramLauncher.h"
-#include "platform/linux/XTestInputInjector.h"
+#include "platform/linux/system/DesktopProgramLauncher.h"
+#include "platform/linux/x11/XTestInputInjector.h"
 #include "support/X11InputRecorder.h"
 #include "support/X11KeyboardLayout.h"
 

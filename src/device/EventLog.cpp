@@ -1,0 +1,13 @@
+#include "device/EventLog.h"
+
+#include "platform/Clock.h"
+
+namespace pinkeys {
+
+EventLog::EventLog(const Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+
+void EventLog::write(const QString& text) {
+    emit recorded(LogRecord{clock_.now(), text});
+}
+
+} // namespace pinkeys

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+namespace pinkeys {
+
+class Clock;
+
+// One line of the event log as data: when it was written and what it says.
+struct LogRecord {
+    QDateTime time;
+    QString text;
+};
+
+// The event log of the tool: every line the device session, the pin configuration, the script engine
+// and the faces write, stamped with the clock's time once, in the order written. Faces show the records
+// (the window's Memo1, standard error, a log file); the log itself keeps nothing. Lives on the GUI
+// thread, where write() is called; the clock must outlive it.
+class EventLog : public QObject {
+    Q_OBJECT
+public:
+    explicit EventLog(const Clock& clock, QObject* parent = nullptr);
+
+    void write(const QString& text);
+
+signals:
+    void recorded(const pinkeys::LogRecord& record);
+
+private:
+    const Clock& clock_;
+};
+
+} // namespace pinkeys

@@ -1,0 +1,36 @@
+#include "platform/linux/system/DesktopProgramLauncher.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QUrl>
+
+namespace pinkeys {
+
+bool DesktopProgramLauncher::startProgram(const QString& commandLine, QString* error) {
+    QStringList arguments = QProcess::splitCommand(commandLine);
+    if (arguments.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no program given");
+        return false;
+    }
+    const QString program = arguments.takeFirst();
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (process.startDetached())
+        return true;
+    if (error)
+        *error = process.errorString();
+    return false;
+}
+
+void DesktopProgramLauncher::openItem(const QString& item) {
+    // The desktop's opener picks the program for the file, folder or address; it is given the item as
+    // one argument, never through a shell.
+    const QUrl url = QUrl::fromUserInput(item, QDir::currentPath());
+    if (url.isValid())
+        QProcess::startDetached(QStringLiteral("xdg-open"),
+                                {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+}
+
+} // namespace pinkeys
