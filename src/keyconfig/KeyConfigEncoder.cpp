@@ -26,6 +26,7 @@ std::uint8_t TriggerBitsOf(int triggerIndex) {
 
 KeyConfigOutcome EncodeKeyConfig(const KeyConfigSettings& settings) {
     KeyConfigOutcome outcome;
+    outcome.settings = settings;
     KeyConfigReport& report = outcome.report;
     report = KeyConfigTemplate();
     outcome.storeSlot = settings.pinIndex;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keyconfig/KeyConfigReport.h"
+#include "keyconfig/KeyConfigSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ struct MovementRewrite {
 // AppDir() + `scriptFile` when that is set (a failure ends the click there), and store `report` in slot
 // `storeSlot` when `store` is set.
 struct KeyConfigOutcome {
+    // The snapshot the outcome was built from.
+    KeyConfigSettings settings;
     KeyConfigReport report;
     QString message;
     std::optional<QString> newHid;

@@ -1,6 +1,7 @@
 #include "keyconfig/PinBatch.h"
 
 #include "device/EventLog.h"
+#include "keyconfig/ProgrammedPins.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,12 @@ void PinBatch::sendFrom(int position) {
     const PinSlot& slot = batch_[static_cast<std::size_t>(position)];
     log_.write(tr("批量设置引脚%1...").arg(position + 1));
     session_.sendInBatch(device_, slot.report.data(), slot.length);
+    const SessionDevice* target = session_.find(device_);
+    if (record_ != nullptr && target != nullptr && target->access) {
+        const QString error = record_->resent(*target, KeyConfigReport::fromImage(slot.report));
+        if (!error.isEmpty())
+            log_.write(tr("无法保存引脚记录：%1").arg(error));
+    }
     emit pinSent(position);
     clock_.after(PauseMs, this, [this, position] { sendFrom(position + 1); });
 }

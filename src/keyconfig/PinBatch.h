@@ -11,6 +11,7 @@ namespace pinkeys {
 
 class Clock;
 class EventLog;
+class ProgrammedPins;
 
 // Sends the filled pin slots again in slot order to one device, with a pause after each write, while
 // the GUI thread keeps handling events. The batch sends the slots as they were when it started, to the
@@ -31,6 +32,8 @@ public:
     // when there is no such device.
     void start(std::optional<DeviceSession::Id> device = {});
     bool running() const { return running_; }
+    // The record told of every batch write; none by default. It must outlive the batch.
+    void setRecord(ProgrammedPins* record) { record_ = record; }
 
 signals:
     void runningChanged(bool running);
@@ -45,6 +48,7 @@ private:
     EventLog& log_;
     const PinSlots& pinSlots_;
     Clock& clock_;
+    ProgrammedPins* record_ = nullptr;
     PinSlots::Table batch_{};
     DeviceSession::Id device_ = 0;
     bool running_ = false;
