@@ -192,4 +192,17 @@ ENGLISH = {
     "延时%1毫秒": "Delay %1 ms",
     "无法解析指令：": "Cannot read the step: ",
     "运行结束": "Run finished",
+    # Profiles and the record of programmed pins
+    "无法保存引脚记录：%1": "Cannot keep the record of the pin: %1",
+    "保存配置方案…": "Save profile…",
+    "载入配置方案…": "Load profile…",
+    "请先选择设备": "Select a device first",
+    "本工具还没有设置过此设备的引脚": "pinkeys has not programmed any pin of this device yet",
+    "配置方案已保存：%1": "Profile saved: %1",
+    "配置方案有误，未发送任何设置：\n%1": "The profile has problems; nothing was sent:\n%1",
+    "此配置方案是为序列号为“%1”的设备制作的，要写入序列号为“%2”的设备吗？":
+        "The profile was made for the device with serial \"%1\". Write it into the device with serial \"%2\"?",
+    "载入配置方案：%1": "Loading profile: %1",
+    "配置方案已写入": "Profile written",
+    "配置方案未写完：%1": "Profile not written to the end: %1",
 }

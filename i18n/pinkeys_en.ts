@@ -151,6 +151,13 @@
     </message>
 </context>
 <context>
+    <name>PinProgrammer</name>
+    <message>
+        <source>无法保存引脚记录：%1</source>
+        <translation>Cannot keep the record of the pin: %1</translation>
+    </message>
+</context>
+<context>
     <name>ProgramEntry</name>
     <message>
         <source>程序已运行 请双击桌面右下角图标打开</source>
@@ -257,6 +264,55 @@
     <message>
         <source>批量设置引脚%1...</source>
         <translation>Batch: setting pin %1...</translation>
+    </message>
+    <message>
+        <source>无法保存引脚记录：%1</source>
+        <translation>Cannot keep the record of the pin: %1</translation>
+    </message>
+</context>
+<context>
+    <name>pinkeys::ProfileBinding</name>
+    <message>
+        <source>保存配置方案…</source>
+        <translation>Save profile…</translation>
+    </message>
+    <message>
+        <source>载入配置方案…</source>
+        <translation>Load profile…</translation>
+    </message>
+    <message>
+        <source>配置方案已写入</source>
+        <translation>Profile written</translation>
+    </message>
+    <message>
+        <source>配置方案未写完：%1</source>
+        <translation>Profile not written to the end: %1</translation>
+    </message>
+    <message>
+        <source>请先选择设备</source>
+        <translation>Select a device first</translation>
+    </message>
+    <message>
+        <source>本工具还没有设置过此设备的引脚</source>
+        <translation>pinkeys has not programmed any pin of this device yet</translation>
+    </message>
+    <message>
+        <source>配置方案已保存：%1</source>
+        <translation>Profile saved: %1</translation>
+    </message>
+    <message>
+        <source>配置方案有误，未发送任何设置：
+%1</source>
+        <translation>The profile has problems; nothing was sent:
+%1</translation>
+    </message>
+    <message>
+        <source>此配置方案是为序列号为“%1”的设备制作的，要写入序列号为“%2”的设备吗？</source>
+        <translation>The profile was made for the device with serial &quot;%1&quot;. Write it into the device with serial &quot;%2&quot;?</translation>
+    </message>
+    <message>
+        <source>载入配置方案：%1</source>
+        <translation>Loading profile: %1</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,8 @@
 #include "keyconfig/PinProgrammer.h"
 #include "keyconfig/PinSlots.h"
 #include "picker/PickerCallers.h"
+#include "profile/PinRecordStore.h"
+#include "profile/ProfileApplier.h"
 #include "platform/AppPaths.h"
 #include "platform/linux/devsim/DevsimHidController.h"
 #include "platform/linux/hid/HidrawController.h"
@@ -37,6 +39,7 @@
 #include "ui/DeviceListBinding.h"
 #include "ui/KeyConfigBinding.h"
 #include "ui/MaintenanceBinding.h"
+#include "ui/ProfileBinding.h"
 #include "ui/ScriptEditorBinding.h"
 #include "ui/TForm1.h"
 
@@ -101,9 +104,15 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     DeviceListBinding deviceList(form, session);
     QObject::connect(&hotkey, &GlobalHotkey::activated, &deviceList,
                      [&deviceList] { WndProcF9(deviceList); });
+    // The record of every pin programmed, per device serial, in the user's state folder.
+    PinRecordStore pinRecord;
     PinProgrammer programmer(session, eventLog, pinSlots);
+    programmer.setRecord(&pinRecord);
     PinBatch batch(session, eventLog, pinSlots, clock);
+    batch.setRecord(&pinRecord);
     KeyConfigBinding keyConfig(form, programmer, batch, dialogs);
+    ProfileApplier profileApplier(programmer, session, clock);
+    ProfileBinding profiles(form, session, eventLog, pinRecord, profileApplier, dialogs);
     // The screen picker is made anew for every pick; its callers belong to the main window.
     new PickerCallers(form, dialogs, clock, screen);
     DeviceMaintenance maintenance(session, eventLog);

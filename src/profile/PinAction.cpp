@@ -125,13 +125,20 @@ QString DirectionName(MoveChoice move) {
     }
 }
 
+bool IsHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool IsHexPair(const QString& text) {
+    return text.size() == 2 && IsHexDigit(text[0]) && IsHexDigit(text[1]);
+}
+
 // Strict hex bytes: each word two hex digits.
 std::optional<QByteArray> HexWords(const QStringList& words, QString* error) {
     QByteArray bytes;
     for (const QString& word : words) {
-        bool ok = false;
-        const uint value = word.toUInt(&ok, 16);
-        if (word.size() != 2 || !ok || word.startsWith(u'"')) {
+        const uint value = word.toUInt(nullptr, 16);
+        if (!IsHexPair(word)) {
             *error = QStringLiteral("\"%1\" is not a byte in hex (two digits such as 0A)").arg(word);
             return std::nullopt;
         }
@@ -153,10 +160,7 @@ QString StringProblem(const QString& typed) {
     int keys = 0;
     for (qsizetype i = 0; i < text.size(); ++keys) {
         if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'x') {
-            const QString digits = text.mid(i + 2, 2);
-            bool ok = false;
-            digits.toUInt(&ok, 16);
-            if (digits.size() != 2 || !ok)
+            if (!IsHexPair(text.mid(i + 2, 2)))
                 return QStringLiteral("\"\\x\" needs two hex digits (\\x3D is F4)");
             i += 4;
             continue;
@@ -202,9 +206,10 @@ ActionParse ParseKey(const QStringList& args) {
         if (const std::optional<std::uint8_t> usage = KeyboardUsageOfName(part)) {
             action.usage = *usage;
         } else if (part.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
-            bool ok = false;
-            const uint hex = part.mid(2).toUInt(&ok, 16);
-            if (!ok || hex == 0 || hex > 0xFF)
+            const QString digits = part.mid(2);
+            const uint hex = digits.toUInt(nullptr, 16);
+            if (digits.isEmpty() || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), IsHexDigit) ||
+                hex == 0)
                 return Fail(QStringLiteral("\"%1\" is not a key usage from 0x01 to 0xFF").arg(part));
             action.usage = static_cast<std::uint8_t>(hex);
         } else {
@@ -469,7 +474,10 @@ QString FormatPinAction(const PinAction& action) {
     case PinAction::Kind::Script:
         words << QStringLiteral("script");
         if (!action.scriptFile.isEmpty())
-            words << (action.scriptFile.contains(u' ') ? Quoted(action.scriptFile) : action.scriptFile);
+            words << (std::any_of(action.scriptFile.begin(), action.scriptFile.end(),
+                                  [](QChar c) { return c.isSpace() || c == u'"'; })
+                          ? Quoted(action.scriptFile)
+                          : action.scriptFile);
         break;
     }
     return words.join(u' ');

@@ -113,6 +113,8 @@ private slots:
 
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtimeDir_.path());
+        // The record of programmed pins goes to the test's folder, not the user's.
+        env.insert("XDG_STATE_HOME", runtimeDir_.filePath("state"));
         env.insert("QT_QPA_PLATFORM", "xcb");
         devsim_.setProcessEnvironment(env);
         tool_.setProcessEnvironment(env);

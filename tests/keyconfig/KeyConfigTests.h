@@ -7,3 +7,4 @@ int RunEncoderTests(int argc, char** argv);
 int RunPinSlotsTests(int argc, char** argv);
 int RunControllerTests(int argc, char** argv);
 int RunPointerTabsTests(int argc, char** argv);
+int RunProfileMenuTests(int argc, char** argv);

@@ -5,7 +5,7 @@ int main(int argc, char** argv) {
     ErrorBoxApplication app(argc, argv);
     int failures = 0;
     for (auto* run : {RunKeyUsageTests, RunHexParseTests, RunEncoderTests, RunPinSlotsTests,
-                      RunControllerTests, RunPointerTabsTests})
+                      RunControllerTests, RunPointerTabsTests, RunProfileMenuTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }
