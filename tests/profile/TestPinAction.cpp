@@ -129,7 +129,7 @@ void TestPinAction::badActions_data() {
     QTest::newRow("character without a key") << R"(string "a~")" << R"(no key types "~")";
     QTest::newRow("bad hex escape") << R"(string "\xZZ")" << R"("\x" needs two hex digits (\x3D is F4))";
     QTest::newRow("hex escape with a sign") << R"(string "\x+1")" << R"("\x" needs two hex digits (\x3D is F4))";
-    QTest::newRow("key usage with a sign") << "key 0x+5" << R"("0x+5" is not a key usage from 0x01 to 0xFF)";
+    QTest::newRow("key usage with a sign") << "key 0x-5" << R"("0x-5" is not a key usage from 0x01 to 0xFF)";
     QTest::newRow("empty string") << R"(string "")" << "the string is empty";
     QTest::newRow("string too long") << R"(string "abcdefghijklmnopqrs")" << "19 keys are too many: a string types at most 18";
     QTest::newRow("movement too large") << "mouse move up 200" << R"("200" is not a number from 1 to 127)";
