@@ -167,6 +167,12 @@ ENGLISH = {
     "信息": "Information",
     "无法写入文件 \"%1\"：%2": "Cannot write the file \"%1\": %2",
     "程序已运行 请双击桌面右下角图标打开": "The program is running already: double-click its tray icon to open it",
+    "pinkeys 后台代理正在运行（进程 %1），窗口不能同时运行。\n"
+    "请先停止它：systemctl --user stop pinkeys-agent.service\n"
+    "或：kill %1":
+        "The pinkeys background agent is running (process %1); the window cannot run beside it.\n"
+        "Stop it first: systemctl --user stop pinkeys-agent.service\n"
+        "or: kill %1",
     "桌面没有系统托盘，窗口最小化到任务栏": "The desktop has no system tray: the window minimises to the taskbar",
     "解锁密码设置已损坏，请用 pinkeys --set-unlock-password 重新设置":
         "The unlock password setting is damaged; set it again with pinkeys --set-unlock-password",
@@ -184,6 +190,7 @@ ENGLISH = {
     "脚本线程启动...": "Script thread started...",
     "脚本文件不存在,请先设置。": "The script file does not exist; set it first. ",
     "无法读取脚本文件：": "Cannot read the script file: ",
+    "无法读取脚本：": "Cannot read the script: ",
     "执行电脑脚本操作": "Running the PC script of pin ",
     "紧急停止：已停止%n个脚本运行": ("Emergency stop: %n script run stopped",
                                  "Emergency stop: %n script runs stopped"),

@@ -179,6 +179,7 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options, const ProgramS
     const std::unique_ptr<Dialogs> dialogs = seams.makeDialogs();
     app.setErrorDialogs(dialogs.get());
     UserInstanceGuard guard;
+    guard.setRole(QString::fromLatin1(WindowRole));
     const int exitCode = ProgramEntry(guard, *dialogs, [&app, &options, &logFile, &dialogs, &seams] {
         return RunWindows(app, options, logFile, *dialogs, seams);
     });

@@ -94,33 +94,52 @@ bool ScriptEngine::startHeld(int ticket, const QStringList& lines) {
     return true;
 }
 
-void ScriptEngine::runPinScript(int pinCode, std::optional<DeviceSession::Id> device) {
+void ScriptEngine::runPinScript(int pinCode, std::optional<DeviceSession::Id> device, PinScriptLookup lookup) {
     const qint64 second = clock_.epochSeconds();
     qint64& last = lastRequestSecond_[device];
     if (second == last)
         return;
     last = second;
     const QString path = AppDir() + PinScriptFileName(pinCode);
-    log_.write(path);
+    // With a lookup the run's thread logs where the script comes from, once it knows.
+    if (!lookup)
+        log_.write(path);
     if (closing_)
         return;
-    const auto body = [this, path, pinCode, device](Run& run) {
+    const auto body = [this, path, pinCode, device, lookup = std::move(lookup)](Run& run) {
         const std::stop_token stop = run.stop.get_token();
-        // Every look at the file happens here, on the run's thread: a file on a hung network mount
-        // holds this run only.
-        if (!QFileInfo::exists(path)) {
-            handOff_.write(tr("脚本文件不存在,请先设置。") + path, stop);
-            return;
+        std::optional<PinScript> kept;
+        if (lookup) {
+            try {
+                kept = lookup();
+            } catch (const std::exception& error) {
+                handOff_.write(tr("无法读取脚本：") + QString::fromUtf8(error.what()).replace(u'\n', u' '), stop);
+                return;
+            }
+            if (!handOff_.write(kept ? kept->origin : path, stop))
+                return;
         }
-        if (!handOff_.write(tr("执行电脑脚本操作") + QString::number(pinCode), stop))
-            return;
         QStringList lines;
-        try {
-            lines = LoadScriptFile(path);
-        } catch (const FileError& error) {
-            handOff_.write(tr("无法读取脚本文件：") + QString::fromUtf8(error.what()).replace(u'\n', u' '),
-                           stop);
-            return;
+        if (kept) {
+            if (!handOff_.write(tr("执行电脑脚本操作") + QString::number(pinCode), stop))
+                return;
+            lines = std::move(kept->lines);
+        } else {
+            // Every look at the file happens here, on the run's thread: a file on a hung network mount
+            // holds this run only.
+            if (!QFileInfo::exists(path)) {
+                handOff_.write(tr("脚本文件不存在,请先设置。") + path, stop);
+                return;
+            }
+            if (!handOff_.write(tr("执行电脑脚本操作") + QString::number(pinCode), stop))
+                return;
+            try {
+                lines = LoadScriptFile(path);
+            } catch (const FileError& error) {
+                handOff_.write(tr("无法读取脚本文件：") + QString::fromUtf8(error.what()).replace(u'\n', u' '),
+                               stop);
+                return;
+            }
         }
         const QString text = JoinScriptText(lines);
         const bool shown = handOff_.call(

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,10 +45,21 @@ public:
     int hold();
     bool startHeld(int ticket, const QStringList& lines);
 
+    // A pin's script kept elsewhere than in the pin's file (a profile applied to the device): where it
+    // comes from, for the log, and its lines.
+    struct PinScript {
+        QString origin;
+        QStringList lines;
+    };
+    // Finds a pin's script on the run's thread; none: the pin's file is run. May throw std::exception.
+    using PinScriptLookup = std::function<std::optional<PinScript>()>;
+
     // The device asks for the script of a pin: at most one such request per calendar second and device
     // is taken; the pin's file AppDir() + n + ".txt" is read on the run's thread and, once read, shown
     // through pinScriptLoaded and run at once. A missing or unreadable file is logged with its reason.
-    void runPinScript(int pinCode, std::optional<DeviceSession::Id> device = {});
+    // With a lookup, the script it finds is run in place of the file (its origin logged in place of the
+    // file's path).
+    void runPinScript(int pinCode, std::optional<DeviceSession::Id> device = {}, PinScriptLookup lookup = {});
 
     // Stops every run before its next step (a held start starts none) and logs how many were stopped;
     // each run lets go of what it holds at once. Returns that number.

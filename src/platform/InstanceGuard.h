@@ -18,6 +18,14 @@ public:
     // Restores and raises the top-level window titled `title`, if there is one.
     virtual void activateWindowTitled(const QString& title) = 0;
 
+    // Who holds the lock that acquire() found held, as the holder recorded it: what it is ("window",
+    // "agent") and its process ID; empty and 0 when it cannot be told.
+    struct Holder {
+        QString role;
+        qint64 pid = 0;
+    };
+    virtual Holder holder() const { return {}; }
+
 signals:
     // Another process of this user connected to the running instance (the way the command line reaches
     // it); connections of other users never get here. The socket belongs to the guard and is deleted

@@ -48,6 +48,7 @@ class TestProgramEntry : public QObject {
     Q_OBJECT
 private slots:
     void secondInstanceShowsMessageAndLeaves();
+    void windowWhileTheAgentRunsSaysHowToStopIt();
     void firstInstanceRunsWindows();
     void exceptionFromStartIsShown_data();
     void exceptionFromStartIsShown();

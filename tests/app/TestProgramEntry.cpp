@@ -70,6 +70,30 @@ void TestProgramEntry::secondInstanceShowsMessageAndLeaves() {
     QCOMPARE(guard.activatedTitles, QStringList{QStringLiteral("ZENKO配置软件")});
 }
 
+// The agent holds the lock: the box names it, its process and the way to stop it; there is no window to
+// raise.
+void TestProgramEntry::windowWhileTheAgentRunsSaysHowToStopIt() {
+    FakeInstanceGuard guard;
+    guard.acquireResult = false;
+    guard.holderResult = {QStringLiteral("agent"), 4711};
+    ScriptedDialogs dialogs;
+    bool windowsMade = false;
+
+    const int exitCode = ProgramEntry(guard, dialogs, [&windowsMade] {
+        windowsMade = true;
+        return 0;
+    });
+
+    QCOMPARE(exitCode, -1);
+    QVERIFY(!windowsMade);
+    QCOMPARE(dialogs.boxes().size(), std::size_t{1});
+    QCOMPARE(dialogs.boxes()[0].kind, Kind::Message);
+    QCOMPARE(dialogs.boxes()[0].text, QStringLiteral("pinkeys 后台代理正在运行（进程 4711），窗口不能同时运行。\n"
+                                                     "请先停止它：systemctl --user stop pinkeys-agent.service\n"
+                                                     "或：kill 4711"));
+    QVERIFY(guard.activatedTitles.isEmpty());
+}
+
 void TestProgramEntry::firstInstanceRunsWindows() {
     FakeInstanceGuard guard;
     ScriptedDialogs dialogs;

@@ -6,7 +6,7 @@
 
 namespace pinkeys {
 
-// An instance guard for tests: acquire() answers acquireResult and records the names and titles asked for.
+// An instance guard for tests: acquire() answers acquireResult, holder() holderResult; records the names and titles asked for.
 class FakeInstanceGuard : public InstanceGuard {
 public:
     bool acquire(const QString& name) override {
@@ -14,8 +14,10 @@ public:
         return acquireResult;
     }
     void activateWindowTitled(const QString& title) override { activatedTitles << title; }
+    Holder holder() const override { return holderResult; }
 
     bool acquireResult = true;
+    Holder holderResult;
     QStringList acquiredNames;
     QStringList activatedTitles;
 };

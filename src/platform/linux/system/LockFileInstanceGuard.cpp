@@ -28,12 +28,18 @@ bool SameFile(int fd, const QByteArray& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-QByteArray OwnerRecord() {
+QByteArray OwnerRecord(const QString& role) {
     QByteArray record = QByteArray::number(::getpid()) + '\n';
     if (QCoreApplication::instance())
-        record += QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n';
+        record += QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    record += '\n';
+    if (!role.isEmpty())
+        record += role.toUtf8() + '\n';
     return record;
 }
+
+// Longer than any record an instance writes.
+constexpr qint64 MaxRecordSize = 4096;
 
 } // namespace
 
@@ -66,6 +72,7 @@ bool LockFileInstanceGuard::acquire(const QString& name) {
     // The folder may be in the shared temp directory; other users must not plant or remove our lock.
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString path = dir + u'/' + name + QStringLiteral(".lock");
+    triedPath_ = path;
     const QByteArray encoded = QFile::encodeName(path);
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -88,7 +95,7 @@ bool LockFileInstanceGuard::acquire(const QString& name) {
             continue;
         }
         // The record is for people only: the lock holds whether or not it is written.
-        const QByteArray record = OwnerRecord();
+        const QByteArray record = OwnerRecord(role_);
         [[maybe_unused]] const bool recorded =
             ::ftruncate(fd, 0) == 0 && ::pwrite(fd, record.constData(), record.size(), 0) == record.size();
         fd_ = fd;
@@ -96,6 +103,25 @@ bool LockFileInstanceGuard::acquire(const QString& name) {
         return true;
     }
     return false;
+}
+
+LockFileInstanceGuard::Record LockFileInstanceGuard::ReadRecord(const QString& path) {
+    Record record;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return record;
+    const QList<QByteArray> lines = file.read(MaxRecordSize).split('\n');
+    record.pid = lines.value(0).trimmed().toLongLong();
+    record.program = QString::fromUtf8(lines.value(1).trimmed());
+    record.role = QString::fromUtf8(lines.value(2).trimmed());
+    return record;
+}
+
+InstanceGuard::Holder LockFileInstanceGuard::holder() const {
+    if (triedPath_.isEmpty())
+        return {};
+    const Record record = ReadRecord(triedPath_);
+    return {record.role, record.pid};
 }
 
 void LockFileInstanceGuard::activateWindowTitled(const QString& title) {

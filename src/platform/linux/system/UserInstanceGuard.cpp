@@ -31,6 +31,7 @@ bool UserInstanceGuard::acquire(const QString& name) {
     // Made first so that every start names the socket after the same canonical path.
     QDir().mkpath(dir);
     const QByteArray socketName = SocketName(name, dir);
+    lockPath_ = dir + u'/' + name + QStringLiteral(".lock");
     switch (socket_.claim(socketName)) {
     case InstanceSocket::Claim::HeldByThisUser:
         return false;
@@ -53,6 +54,13 @@ bool UserInstanceGuard::acquire(const QString& name) {
         return false;
     }
     return true;
+}
+
+InstanceGuard::Holder UserInstanceGuard::holder() const {
+    if (lockPath_.isEmpty())
+        return {};
+    const LockFileInstanceGuard::Record record = LockFileInstanceGuard::ReadRecord(lockPath_);
+    return {record.role, record.pid};
 }
 
 void UserInstanceGuard::activateWindowTitled(const QString& title) {

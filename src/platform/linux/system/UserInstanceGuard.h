@@ -23,9 +23,12 @@ public:
     explicit UserInstanceGuard(QString lockDir = {}, QObject* parent = nullptr);
 
     bool acquire(const QString& name) override;
+    // What this instance is ("window", "agent"), kept in the lock file's record. Set before acquire().
+    void setRole(const QString& role) { lockFile_.setRole(role); }
     // Asks the window manager of the X display to restore and activate the window; without a display
     // it does nothing.
     void activateWindowTitled(const QString& title) override;
+    Holder holder() const override;
 
     // "pinkeys/<uid>/<name>/<16 hex digits of the SHA-256 of the lock folder's canonical path>": one
     // instance per user and runtime directory, as the lock file in that directory.
@@ -33,6 +36,8 @@ public:
 
 private:
     QString lockDir_;
+    // The lock file of the last acquire().
+    QString lockPath_;
     InstanceSocket socket_;
     LockFileInstanceGuard lockFile_;
 };

@@ -1,0 +1,33 @@
+#include "cli/BackgroundAgent.h"
+
+#include "platform/GlobalHotkey.h"
+
+namespace pinkeys {
+
+BackgroundAgent::BackgroundAgent(HidController& controller, Clock& clock, RunEnvironment environment,
+                                 ProfileScripts profileScripts, bool uiIsChinese, QObject* parent)
+    : QObject(parent), log_(clock), session_(controller, log_, uiIsChinese), maintenance_(session_, log_),
+      engine_(log_, clock, std::move(environment)), profileScripts_(std::move(profileScripts)) {
+    connect(&session_, &DeviceSession::scriptRequested, this, &BackgroundAgent::runScriptOf);
+}
+
+BackgroundAgent::~BackgroundAgent() {
+    engine_.stopAll();
+}
+
+void BackgroundAgent::useEmergencyStopKey(GlobalHotkey& hotkey) {
+    engine_.useEmergencyStopKey(hotkey);
+}
+
+void BackgroundAgent::runScriptOf(DeviceSession::Id device, int pinCode) {
+    const SessionDevice* entry = session_.find(device);
+    if (!profileScripts_ || entry == nullptr || entry->serial.isEmpty()) {
+        engine_.runPinScript(pinCode, device);
+        return;
+    }
+    engine_.runPinScript(pinCode, device, [lookup = profileScripts_, serial = entry->serial, pinCode] {
+        return lookup(serial, pinCode);
+    });
+}
+
+} // namespace pinkeys
