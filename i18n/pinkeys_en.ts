@@ -163,6 +163,14 @@
         <source>程序已运行 请双击桌面右下角图标打开</source>
         <translation>The program is running already: double-click its tray icon to open it</translation>
     </message>
+    <message>
+        <source>pinkeys 后台代理正在运行（进程 %1），窗口不能同时运行。
+请先停止它：systemctl --user stop pinkeys-agent.service
+或：kill %1</source>
+        <translation>The pinkeys background agent is running (process %1); the window cannot run beside it.
+Stop it first: systemctl --user stop pinkeys-agent.service
+or: kill %1</translation>
+    </message>
 </context>
 <context>
     <name>RegionCapture</name>
@@ -336,6 +344,10 @@
     <message>
         <source>紧急停止热键Pause注册失败</source>
         <translation>Cannot register the emergency stop hot key Pause</translation>
+    </message>
+    <message>
+        <source>无法读取脚本：</source>
+        <translation>Cannot read the script: </translation>
     </message>
 </context>
 <context>
