@@ -1,6 +1,9 @@
 #include "cli/BackgroundAgent.h"
 
 #include "platform/GlobalHotkey.h"
+#include "profile/PinRecordStore.h"
+
+#include <stdexcept>
 
 namespace pinkeys {
 
@@ -13,6 +16,21 @@ BackgroundAgent::BackgroundAgent(HidController& controller, Clock& clock, RunEnv
 
 BackgroundAgent::~BackgroundAgent() {
     engine_.stopAll();
+}
+
+BackgroundAgent::ProfileScripts BackgroundAgent::RecordedScripts(const QString& folder) {
+    return [folder](const QString& serial, int pinCode) -> std::optional<ScriptEngine::PinScript> {
+        const PinRecordStore store(folder);
+        QStringList problems;
+        const Profile record = store.load(serial, &problems);
+        const ProfilePin* pin = record.pin(pinCode);
+        if (pin != nullptr && pin->action.kind == PinAction::Kind::Script)
+            return ScriptEngine::PinScript{QStringLiteral("%1 (pin %2)").arg(store.fileOf(serial), QString::number(pinCode)),
+                                           pin->action.script};
+        if (!problems.isEmpty())
+            throw std::runtime_error(problems.join(QStringLiteral("; ")).toStdString());
+        return std::nullopt;
+    };
 }
 
 void BackgroundAgent::useEmergencyStopKey(GlobalHotkey& hotkey) {

@@ -40,6 +40,11 @@ public:
     DeviceMaintenance& maintenance() { return maintenance_; }
     ScriptEngine& engine() { return engine_; }
 
+    // The scripts of the record of programmed pins (PinRecordStore) in `folder` (empty: the default
+    // one): a pin the record holds as a PC operation runs the record's lines, named by the record's
+    // file and the pin. A record that cannot be read throws, unless it still gives the pin its script.
+    static ProfileScripts RecordedScripts(const QString& folder = {});
+
     // Pause stops every run; a key that cannot be grabbed is logged, and the stop stays reachable
     // through `pinkeys stop`.
     void useEmergencyStopKey(GlobalHotkey& hotkey);

@@ -9,6 +9,8 @@
 #include "platform/fake/FakeInputInjector.h"
 #include "platform/fake/FakeProgramLauncher.h"
 #include "platform/fake/FakeThreadClock.h"
+#include "profile/PinRecordStore.h"
+#include "profile/Profile.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -62,6 +64,7 @@ private slots:
     void eachDeviceRunsItsOwnScript();
     void unreadableProfileIsLogged();
     void pauseStopsTheRuns();
+    void recordedScripts();
 
 private:
     std::unique_ptr<QTemporaryDir> appDir_;
@@ -131,6 +134,40 @@ void TestBackgroundAgent::pauseStopsTheRuns() {
     hotkey.press(HotKey::Pause);
     QVERIFY(!rig.agent.engine().startHeld(held, {QStringLiteral("按下键盘 |a|0")}));
     QVERIFY(rig.input.texts().isEmpty());
+}
+
+// The record of programmed pins gives a script pin its lines; other pins, other devices and devices
+// without a record give none; a record that cannot be read is an error unless it gives the pin.
+void TestBackgroundAgent::recordedScripts() {
+    QTemporaryDir folder;
+    const PinRecordStore store(folder.path());
+    Profile record;
+    record.device.serial = QStringLiteral("A/1");
+    ProfilePin script{4, 1, {}};
+    script.action.kind = PinAction::Kind::Script;
+    script.action.script = {QStringLiteral("按下键盘 |a|0"), QStringLiteral("无操作 ||5")};
+    ProfilePin key{2, 0, {}};
+    key.action.kind = PinAction::Kind::Key;
+    key.action.usage = 0x04;
+    record.pins = {key, script};
+    QFile file(store.fileOf(record.device.serial));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(WriteProfile(record));
+    file.close();
+    QFile broken(store.fileOf(QStringLiteral("C")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"format\": ");
+    broken.close();
+
+    const BackgroundAgent::ProfileScripts lookup = BackgroundAgent::RecordedScripts(folder.path());
+    const std::optional<ScriptEngine::PinScript> found = lookup(QStringLiteral("A/1"), 4);
+    QVERIFY(found);
+    QCOMPARE(found->lines, script.action.script);
+    QCOMPARE(found->origin, store.fileOf(QStringLiteral("A/1")) + QStringLiteral(" (pin 4)"));
+    QVERIFY(!lookup(QStringLiteral("A/1"), 2));
+    QVERIFY(!lookup(QStringLiteral("A/1"), 5));
+    QVERIFY(!lookup(QStringLiteral("B"), 4));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, lookup(QStringLiteral("C"), 4));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundAgent)

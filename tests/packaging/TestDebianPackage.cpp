@@ -86,12 +86,14 @@ private slots:
         const QStringList expected{
             QStringLiteral("usr/bin/pinkeys"),
             QStringLiteral("usr/bin/pinkeys-devsim"),
+            QStringLiteral("usr/lib/systemd/user/pinkeys-agent.service"),
             QStringLiteral("usr/lib/udev/rules.d/70-pinkeys.rules"),
             QStringLiteral("usr/share/applications/pinkeys.desktop"),
             QStringLiteral("usr/share/icons/hicolor/scalable/apps/pinkeys.svg"),
             QStringLiteral("usr/share/man/man1/pinkeys-devsim.1.gz"),
             QStringLiteral("usr/share/man/man1/pinkeys.1.gz"),
             QStringLiteral("usr/share/metainfo/io.github.pinkeys.pinkeys.metainfo.xml"),
+            QStringLiteral("usr/share/pinkeys/autostart/pinkeys-agent.desktop"),
         };
         QCOMPARE(files, expected);
         QCOMPARE(
@@ -131,11 +133,35 @@ private slots:
                  qPrintable(Describe(devsimHelp)));
     }
 
+    void desktopEntryIsValid_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("window") << "usr/share/applications/pinkeys.desktop";
+        QTest::newRow("agent autostart") << "usr/share/pinkeys/autostart/pinkeys-agent.desktop";
+    }
+
     void desktopEntryIsValid() {
-        const Result check = Run(QStringLiteral("desktop-file-validate"),
-                                 {installed(QStringLiteral("usr/share/applications/pinkeys.desktop"))});
+        QFETCH(QString, entry);
+        const Result check = Run(QStringLiteral("desktop-file-validate"), {installed(entry)});
         QVERIFY2(check.exitCode == 0 && check.output.isEmpty() && check.errors.isEmpty(),
                  qPrintable(Describe(check)));
+    }
+
+    // The agent's user unit as systemd reads it, without a warning. It names the program without a
+    // folder (systemd looks in /usr/local/bin and /usr/bin); here the unpacked one stands in.
+    void agentUnitIsValid() {
+        QFile unit(installed(QStringLiteral("usr/lib/systemd/user/pinkeys-agent.service")));
+        QVERIFY(unit.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(unit.readAll());
+        QVERIFY(text.contains(QStringLiteral("\nExecStart=pinkeys agent\n")));
+        text.replace(QStringLiteral("\nExecStart=pinkeys "),
+                     QStringLiteral("\nExecStart=") + installed(QStringLiteral("usr/bin/pinkeys ")));
+        QFile copy(work_.filePath(QStringLiteral("pinkeys-agent.service")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(text.toUtf8());
+        copy.close();
+        const Result check = Run(QStringLiteral("systemd-analyze"),
+                                 {QStringLiteral("verify"), QStringLiteral("--man=no"), copy.fileName()});
+        QVERIFY2(check.exitCode == 0 && check.errors.isEmpty(), qPrintable(Describe(check)));
     }
 
     void appStreamDataIsValid() {
