@@ -18,6 +18,7 @@ or desktop scripts that pinkeys runs when a pin fires.
 The device simulator pinkeys-devsim lets anyone use the tool without the
 hardware.]])
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${PINKEYS_PACKAGE_PREFIX})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -26,6 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-qpa-plugins")
 # Qt's own Chinese texts (the buttons of message boxes and file dialogs).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n")
+# A joystick tester shows what a pin set to joystick input sends.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jstest-gtk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -1,11 +1,13 @@
-// Start-up to first paint: the main window as the program builds it (window, device link with the
-// hidraw controller, hot key, FormCreate) in Chinese (with Qt's own Chinese texts) and in English (the
-// tool's English translation), against a bare QWidget of the same size. Each start is a fresh process;
-// the figure is the median of 10; "language" is the time InstallUiLanguage took. Run:
+// Start-up to first paint: the whole program as it ships (PinkeysMain: options, translations, app
+// folder, tray icon, device link, hot key, every binding), the main window alone as FormCreate builds it
+// in Chinese and in English, and the floor: a bare Qt window of the same size with one Chinese label.
+// Each start is a fresh process; the figures are the median of 10. Wall time counts from the spawn to
+// the child's report of its first paint (exec, loading, Qt set-up, first paint); in-process time from
+// main() to the first paint event; RSS is the peak resident set half a second after the first paint,
+// so that work put off until after the paint counts as well. Run:
 //   bench_startup                 offscreen, and also the X display named by $DISPLAY if there is one
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_startup
-// Wall time counts from the spawn to the child's report (exec, loading, Qt set-up, first paint);
-// in-process time from main() to the first paint event.
+#include "app/CompositionRoot.h"
 #include "app/FormCreate.h"
 #include "device/DeviceIds.h"
 #include "device/DeviceSession.h"
@@ -20,7 +22,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 
@@ -35,7 +39,22 @@ namespace {
 constexpr int Runs = 10;
 using SteadyClock = std::chrono::steady_clock;
 
-// Reports the first paint of the watched window on stdout and ends the program.
+constexpr int SettleMs = 500;
+
+// The peak resident set of this process, KiB.
+long long PeakRssKib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Reports the first paint of the watched window on stdout, then the peak RSS once the start-up has
+// settled, and ends the program.
 class FirstPaint : public QObject {
 public:
     FirstPaint(SteadyClock::time_point start, long long languageUs)
@@ -49,7 +68,11 @@ protected:
                 std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start_);
             std::printf("painted %lld %lld\n", static_cast<long long>(us.count()), languageUs_);
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(SettleMs, qApp, [] {
+                std::printf("rss %lld\n", PeakRssKib());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -60,8 +83,19 @@ private:
     bool seen_ = false;
 };
 
-// kind: "zh" or "en" for the main window in that language, anything else for the bare widget.
+// The shipped program, with the first-paint report on its main window.
+int RunProgram(char* argv0, SteadyClock::time_point start) {
+    FirstPaint firstPaint(start, 0);
+    pinkeys::ProgramSeams seams = pinkeys::ShippedSeams();
+    seams.windowsMade = [&firstPaint](pinkeys::TForm1& form) { form.installEventFilter(&firstPaint); };
+    char* argv[] = {argv0, nullptr};
+    return pinkeys::PinkeysMain(1, argv, seams);
+}
+
+// kind: "zh" or "en" for the main window in that language, "floor" for the bare window.
 int RunChild(int argc, char** argv, const QString& kind, SteadyClock::time_point start) {
+    if (kind == QLatin1String("program"))
+        return RunProgram(argv[0], start);
     QApplication app(argc, argv);
     long long languageUs = 0;
     const bool form = kind == QLatin1String("zh") || kind == QLatin1String("en");
@@ -77,6 +111,8 @@ int RunChild(int argc, char** argv, const QString& kind, SteadyClock::time_point
     if (!form) {
         QWidget bare;
         bare.resize(540, 610);
+        QLabel label(QStringLiteral("设备ID："), &bare); // untranslated
+        label.move(20, 20);
         bare.installEventFilter(&firstPaint);
         bare.show();
         return app.exec();
@@ -101,6 +137,7 @@ struct Sample {
     double wallMs;
     double inProcessMs;
     double languageMs;
+    double rssMib;
 };
 
 bool Spawn(const QString& program, const QString& platform, const char* kind, Sample* sample) {
@@ -112,16 +149,22 @@ bool Spawn(const QString& program, const QString& platform, const char* kind, Sa
     QElapsedTimer wall;
     wall.start();
     child.start(program, {QStringLiteral("--child"), QString::fromLatin1(kind)});
-    QByteArray line;
-    while (!line.contains('\n') && child.waitForReadyRead(20000))
-        line += child.readAllStandardOutput();
-    const qint64 wallNs = wall.nsecsElapsed();
+    QByteArray output;
+    qint64 wallNs = -1;
+    while (!output.contains("rss ") || !output.endsWith('\n')) {
+        if (!child.waitForReadyRead(20000))
+            break;
+        output += child.readAllStandardOutput();
+        if (wallNs < 0 && output.contains('\n'))
+            wallNs = wall.nsecsElapsed();
+    }
     child.waitForFinished(20000);
     long long us = 0;
     long long languageUs = 0;
-    if (std::sscanf(line.constData(), "painted %lld %lld", &us, &languageUs) != 2)
+    long long rssKib = 0;
+    if (std::sscanf(output.constData(), "painted %lld %lld\nrss %lld", &us, &languageUs, &rssKib) != 3)
         return false;
-    *sample = {wallNs / 1e6, us / 1e3, languageUs / 1e3};
+    *sample = {wallNs / 1e6, us / 1e3, languageUs / 1e3, rssKib / 1024.0};
     return true;
 }
 
@@ -131,37 +174,57 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+struct Figures {
+    double wall, inProcess, language, rss;
+};
+
 int RunDriver(const QString& program) {
     QStringList platforms{QStringLiteral("offscreen")};
     if (qEnvironmentVariableIsSet("DISPLAY"))
         platforms << QStringLiteral("xcb");
-    std::printf("start-up to first paint, median of %d fresh processes (min-max), ms\n", Runs);
-    std::printf("%-10s %-10s %26s %26s %26s\n", "platform", "window", "wall (spawn to paint)",
-                "in-process (main to paint)", "language (load)");
+    const std::vector<const char*> kinds{"program", "zh", "en", "floor"};
+    std::printf("start-up to first paint, median of %d fresh processes (min-max); the kinds take turns\n", Runs);
+    std::printf("%-10s %-16s %26s %26s %18s %16s\n", "platform", "window", "wall ms (spawn to paint)",
+                "in-process ms (main-paint)", "peak RSS MiB", "language ms");
     for (const QString& platform : platforms) {
-        for (const char* kind : {"zh", "en", "QWidget"}) {
-            std::vector<double> wall, inProcess, language;
-            for (int i = 0; i < Runs; ++i) {
+        std::vector<std::vector<Sample>> samples(kinds.size());
+        for (int i = 0; i < Runs; ++i) {
+            for (std::size_t k = 0; k < kinds.size(); ++k) {
                 Sample sample{};
-                if (!Spawn(program, platform, kind, &sample)) {
-                    std::fprintf(stderr, "bench_startup: the %s child on %s did not paint\n", kind,
+                if (!Spawn(program, platform, kinds[k], &sample)) {
+                    std::fprintf(stderr, "bench_startup: the %s child on %s did not paint\n", kinds[k],
                                  qPrintable(platform));
                     return 1;
                 }
+                samples[k].push_back(sample);
+            }
+        }
+        std::vector<Figures> medians;
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            std::vector<double> wall, inProcess, language, rss;
+            for (const Sample& sample : samples[k]) {
                 wall.push_back(sample.wallMs);
                 inProcess.push_back(sample.inProcessMs);
                 language.push_back(sample.languageMs);
+                rss.push_back(sample.rssMib);
             }
             const auto [wallMin, wallMax] = std::minmax_element(wall.begin(), wall.end());
             const auto [inMin, inMax] = std::minmax_element(inProcess.begin(), inProcess.end());
-            const auto [languageMin, languageMax] = std::minmax_element(language.begin(), language.end());
-            const QString window = QString::fromLatin1(kind) == QLatin1String("QWidget")
-                                       ? QStringLiteral("QWidget")
-                                       : QStringLiteral("TForm1 ") + QString::fromLatin1(kind);
-            std::printf("%-10s %-10s %8.1f (%6.1f-%6.1f)    %8.1f (%6.1f-%6.1f)    %8.2f (%6.2f-%6.2f)\n",
-                        qPrintable(platform), qPrintable(window), Median(wall), *wallMin, *wallMax,
-                        Median(inProcess), *inMin, *inMax, Median(language), *languageMin, *languageMax);
+            const auto [rssMin, rssMax] = std::minmax_element(rss.begin(), rss.end());
+            medians.push_back({Median(wall), Median(inProcess), Median(language), Median(rss)});
+            const QString kind = QString::fromLatin1(kinds[k]);
+            const QString window = kind == QLatin1String("program") ? QStringLiteral("pinkeys")
+                                   : kind == QLatin1String("floor") ? QStringLiteral("QWidget+QLabel")
+                                                                    : QStringLiteral("TForm1 ") + kind;
+            std::printf("%-10s %-16s %8.1f (%6.1f-%6.1f)    %8.1f (%6.1f-%6.1f)    %5.1f (%4.1f-%4.1f) %8.2f\n",
+                        qPrintable(platform), qPrintable(window), medians.back().wall, *wallMin, *wallMax,
+                        medians.back().inProcess, *inMin, *inMax, medians.back().rss, *rssMin, *rssMax,
+                        medians.back().language);
         }
+        const Figures& whole = medians.front();
+        const Figures& floor = medians.back();
+        std::printf("%-10s pinkeys/floor: wall %.2fx, in-process %.2fx, peak RSS %.2fx\n", qPrintable(platform),
+                    whole.wall / floor.wall, whole.inProcess / floor.inProcess, whole.rss / floor.rss);
     }
     return 0;
 }

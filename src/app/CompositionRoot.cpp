@@ -73,7 +73,7 @@ void SetUpAppDir(const AppOptions& options) {
     QString dir = options.appDir;
     if (dir.isEmpty()) {
         const QString executableDir = QCoreApplication::applicationDirPath();
-        dir = DefaultAppDir(executableDir, QFileInfo(executableDir).isWritable(),
+        dir = DefaultAppDir(executableDir, QFileInfo(executableDir).isWritable(), InstallBinDirs(),
                             qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
         if (!QDir().mkpath(dir))
             PrintError(QStringLiteral("cannot make the app folder '%1'").arg(dir));

@@ -116,13 +116,21 @@ void TestDefaultAppDir::rule_data() {
     const QString build = QStringLiteral("/home/ann/pinkeys/build-release/bin");
     QTest::newRow("build folder") << build << true << "/home/ann/data" << build;
     QTest::newRow("build folder, no data home") << build << true << QString() << build;
+    QTest::newRow("copy in a folder the user may not write")
+        << "/opt/pinkeys" << false << "/home/ann/data" << "/home/ann/data/pinkeys";
     QTest::newRow("installed") << "/usr/bin" << false << "/home/ann/data"
                                << "/home/ann/data/pinkeys";
+    // root may write /usr/bin, and an installed copy still keeps nothing there.
+    QTest::newRow("installed, run as root") << "/usr/bin" << true << "/root/data" << "/root/data/pinkeys";
+    QTest::newRow("installed under the install prefix, writable")
+        << "/usr/local/bin/" << true << "/home/ann/data" << "/home/ann/data/pinkeys";
+    QTest::newRow("build folder under the install prefix")
+        << "/usr/local/src/pinkeys/build/bin" << true << "/home/ann/data" << "/usr/local/src/pinkeys/build/bin";
     QTest::newRow("installed, data home ends in /") << "/usr/bin" << false << "/home/ann/data/"
                                                     << "/home/ann/data/pinkeys";
     QTest::newRow("installed, no data home")
-        << "/usr/bin" << false << QString() << "/home/ann/.local/share/pinkeys";
-    QTest::newRow("installed, relative data home") << "/usr/bin" << false << "data"
+        << "/usr/bin" << true << QString() << "/home/ann/.local/share/pinkeys";
+    QTest::newRow("installed, relative data home") << "/usr/bin" << true << "data"
                                                    << "/home/ann/.local/share/pinkeys";
 }
 
@@ -131,7 +139,9 @@ void TestDefaultAppDir::rule() {
     QFETCH(bool, writable);
     QFETCH(QString, xdgDataHome);
     QFETCH(QString, expected);
-    QCOMPARE(DefaultAppDir(executableDir, writable, xdgDataHome, QStringLiteral("/home/ann")), expected);
+    const QStringList installBinDirs{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin")};
+    QCOMPARE(DefaultAppDir(executableDir, writable, installBinDirs, xdgDataHome, QStringLiteral("/home/ann")),
+             expected);
 }
 
 void TestDefaultAppDir::realProgram_data() {

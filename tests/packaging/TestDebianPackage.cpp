@@ -48,6 +48,23 @@ QSet<QString> HelpOptions(const QString& program) {
     return options;
 }
 
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool Touch(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+// Whether this machine lets the test make a mount namespace of its own as root.
+bool CanUseMountNamespace() {
+    return Run(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--map-root-user"),
+                                           QStringLiteral("true")})
+               .exitCode == 0;
+}
+
 } // namespace
 
 class TestDebianPackage : public QObject {
@@ -89,6 +106,8 @@ private slots:
             QStringLiteral("usr/lib/systemd/user/pinkeys-agent.service"),
             QStringLiteral("usr/lib/udev/rules.d/70-pinkeys.rules"),
             QStringLiteral("usr/share/applications/pinkeys.desktop"),
+            QStringLiteral("usr/share/doc/pinkeys/changelog.gz"),
+            QStringLiteral("usr/share/doc/pinkeys/copyright"),
             QStringLiteral("usr/share/icons/hicolor/scalable/apps/pinkeys.svg"),
             QStringLiteral("usr/share/man/man1/pinkeys-devsim.1.gz"),
             QStringLiteral("usr/share/man/man1/pinkeys.1.gz"),
@@ -101,26 +120,55 @@ private slots:
             installed(QStringLiteral("usr/share/man/man1/pinkeys.1.gz")));
     }
 
-    void dependsOnWhatItLoads_data() {
+    void namesWhatItNeeds_data() {
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("package");
         // Found by dpkg-shlibdeps in the programs.
-        QTest::newRow("Qt widgets") << "libqt6widgets6";
-        QTest::newRow("Qt network") << "libqt6network6";
-        QTest::newRow("udev") << "libudev1";
-        QTest::newRow("C library") << "libc6";
+        QTest::newRow("Qt widgets") << "Depends" << "libqt6widgets6";
+        QTest::newRow("Qt network") << "Depends" << "libqt6network6";
+        QTest::newRow("udev") << "Depends" << "libudev1";
+        QTest::newRow("C library") << "Depends" << "libc6";
         // Plugins the programs load at run time, which dpkg-shlibdeps cannot see.
-        QTest::newRow("SVG icon engine") << "libqt6svg6";
-        QTest::newRow("X11 platform plugin") << "qt6-qpa-plugins";
+        QTest::newRow("SVG icon engine") << "Depends" << "libqt6svg6";
+        QTest::newRow("X11 platform plugin") << "Depends" << "qt6-qpa-plugins";
+        QTest::newRow("Chinese font") << "Recommends" << "fonts-noto-cjk";
+        QTest::newRow("joystick tester") << "Suggests" << "jstest-gtk";
     }
 
-    void dependsOnWhatItLoads() {
+    void namesWhatItNeeds() {
+        QFETCH(QString, field);
         QFETCH(QString, package);
-        const Result depends =
-            Run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package_, QStringLiteral("Depends")});
-        QVERIFY2(depends.exitCode == 0, qPrintable(Describe(depends)));
+        const Result value = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package_, field});
+        QVERIFY2(value.exitCode == 0, qPrintable(Describe(value)));
         const QRegularExpression entry(
             QStringLiteral("(^|, )%1( \\(|,|$)").arg(QRegularExpression::escape(package)));
-        QVERIFY2(entry.match(depends.output.trimmed()).hasMatch(), qPrintable(depends.output));
+        QVERIFY2(entry.match(value.output.trimmed()).hasMatch(), qPrintable(value.output));
+    }
+
+    // The changelog and the AppStream data name this version as the newest.
+    void describesThisVersion() {
+        const Result changelog = Run(QStringLiteral("gzip"), {QStringLiteral("-dc"),
+                                                              installed(QStringLiteral("usr/share/doc/pinkeys/changelog.gz"))});
+        QVERIFY2(changelog.output.startsWith(QStringLiteral("pinkeys (" PINKEYS_VERSION ") ")),
+                 qPrintable(Describe(changelog)));
+        QFile metainfo(installed(QStringLiteral("usr/share/metainfo/io.github.pinkeys.pinkeys.metainfo.xml")));
+        QVERIFY(metainfo.open(QIODevice::ReadOnly));
+        const QRegularExpression release(QStringLiteral("<release version=\"([^\"]*)\""));
+        QCOMPARE(release.match(QString::fromUtf8(metainfo.readAll())).captured(1), QStringLiteral(PINKEYS_VERSION));
+    }
+
+    // Debian's package checker finds no error and no warning. A package from an optimised build also has
+    // every hardening of Debian's own packages and no needless section in its programs.
+    void passesLintian() {
+        const Result lintian = Run(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
+                                                               QStringLiteral("--no-tag-display-limit"), package_});
+        QVERIFY2(lintian.exitCode == 0, qPrintable(Describe(lintian)));
+        static const QRegularExpression finding(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption);
+        QVERIFY2(!finding.match(lintian.output).hasMatch(), qPrintable(Describe(lintian)));
+        if (PINKEYS_HARDENED) {
+            static const QRegularExpression weakness(QStringLiteral("hardening-|unneeded-section"));
+            QVERIFY2(!weakness.match(lintian.output).hasMatch(), qPrintable(Describe(lintian)));
+        }
     }
 
     void programsRun() {
@@ -198,6 +246,62 @@ private slots:
             QVERIFY2(text.contains(
                          QRegularExpression(QRegularExpression::escape(option) + QStringLiteral("\\b(?!-)"))),
                      qPrintable(option + QStringLiteral(" is not in the manual page")));
+    }
+
+    // Installed in /usr/bin, which root may write, and run as root, the program keeps its files in the
+    // user's data folder: it makes $XDG_DATA_HOME/pinkeys, ignores a RUNSC beside it in /usr/bin and
+    // follows one in the data folder. The package's /usr/bin lies over the system's in a mount
+    // namespace of the test's own, in which the test is root.
+    void installedCopyRunAsRootKeepsItsFilesInTheDataFolder() {
+        if (!CanUseMountNamespace())
+            QSKIP("this machine gives the test no mount namespace of its own (unshare --mount --map-root-user)");
+        const QString bin = work_.filePath(QStringLiteral("usr-bin"));
+        const QString dataHome = work_.filePath(QStringLiteral("data"));
+        const QString runtime = work_.filePath(QStringLiteral("run"));
+        const QString log = work_.filePath(QStringLiteral("events.log"));
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(dataHome) && QDir().mkpath(runtime));
+        QVERIFY(QFile::copy(installed(QStringLiteral("usr/bin/pinkeys")), bin + QStringLiteral("/pinkeys")));
+        QVERIFY(Touch(bin + QStringLiteral("/RUNSC")));
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        const auto runAndLog = [&] {
+            QFile::remove(log);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.remove(QStringLiteral("DISPLAY"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            env.remove(QStringLiteral("LSAN_OPTIONS"));
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.setProcessChannelMode(QProcess::ForwardedChannels);
+            process.start(QStringLiteral("unshare"),
+                          {QStringLiteral("--mount"), QStringLiteral("--map-root-user"), QStringLiteral("sh"),
+                           QStringLiteral("-c"),
+                           QStringLiteral("mount --bind \"$0\" /usr/bin && exec /usr/bin/pinkeys --log-file \"$1\""),
+                           bin, log});
+            [[maybe_unused]] const bool ended = QTest::qWaitFor(
+                [&] {
+                    return ReadText(log).contains(QStringLiteral("Hot key register fail!")) ||
+                           process.state() == QProcess::NotRunning;
+                },
+                30000);
+            process.kill();
+            process.waitForFinished(5000);
+            return ReadText(log);
+        };
+
+        QString events = runAndLog();
+        QVERIFY2(events.contains(QStringLiteral("Hot key register fail!")), qPrintable(events));
+        QVERIFY2(!events.contains(QStringLiteral("run script mode")), qPrintable(events));
+        const QString appDir = dataHome + QStringLiteral("/pinkeys");
+        QVERIFY(QFileInfo(appDir).isDir());
+        QCOMPARE(QDir(bin).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("RUNSC"), QStringLiteral("pinkeys")}));
+
+        QVERIFY(Touch(appDir + QStringLiteral("/RUNSC")));
+        events = runAndLog();
+        QVERIFY2(events.contains(QStringLiteral("run script mode")), qPrintable(events));
     }
 
     // The script that applies the udev rule to a device already plugged in.
