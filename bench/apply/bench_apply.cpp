@@ -1,4 +1,4 @@
-// bench_apply [ROUNDS]: writes a ten-pin profile into a pinkeys-devsim device ROUNDS times (default 5)
+// bench_apply [ROUNDS [--no-record]]: writes a ten-pin profile into a pinkeys-devsim device ROUNDS times (default 5)
 // with the system clock, and prints per round the time from the start to the end of the pause after the
 // last write, the pauses it contains (10 x 300 ms), the overhead beyond them, and the time until the
 // simulator had printed all ten reports. Then the CPU time of reading, checking and planning the
@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -53,6 +54,7 @@ double CpuMs() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const bool keepRecord = !(argc > 2 && std::strcmp(argv[2], "--no-record") == 0);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir runtime;
     QTemporaryDir appDir;
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
     PinSlots pinSlots;
     PinProgrammer programmer(session, eventLog, pinSlots);
     PinRecordStore record(state.path());
-    programmer.setRecord(&record);
+    if (keepRecord)
+        programmer.setRecord(&record);
     ProfileApplier applier(programmer, session, clock);
 
     QElapsedTimer waited;

@@ -108,6 +108,9 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     PinRecordStore pinRecord;
     PinProgrammer programmer(session, eventLog, pinSlots);
     programmer.setRecord(&pinRecord);
+    QObject::connect(&pinRecord, &PinRecordStore::writeFailed, &eventLog, [&eventLog](const QString& error) {
+        eventLog.write(QCoreApplication::translate("PinProgrammer", "无法保存引脚记录：%1").arg(error));
+    });
     PinBatch batch(session, eventLog, pinSlots, clock);
     batch.setRecord(&pinRecord);
     KeyConfigBinding keyConfig(form, programmer, batch, dialogs);

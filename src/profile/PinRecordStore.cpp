@@ -84,7 +84,16 @@ bool IsProfilePin(int pinCode) {
 
 } // namespace
 
-PinRecordStore::PinRecordStore(QString folder) : folder_(folder.isEmpty() ? defaultFolder() : std::move(folder)) {}
+PinRecordStore::PinRecordStore(QString folder, QObject* parent)
+    : QObject(parent), folder_(folder.isEmpty() ? defaultFolder() : std::move(folder)) {
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(0);
+    connect(&flushTimer_, &QTimer::timeout, this, &PinRecordStore::flush);
+}
+
+PinRecordStore::~PinRecordStore() {
+    flush();
+}
 
 QString PinRecordStore::defaultFolder() {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
@@ -100,33 +109,47 @@ QString PinRecordStore::fileOf(const QString& serial) const {
            QStringLiteral(".json");
 }
 
-Profile PinRecordStore::load(const QString& serial, QStringList* problems) const {
+PinRecordStore::Record* PinRecordStore::recordOf(const QString& serial, QStringList* problems) const {
+    const auto known = records_.find(serial);
+    if (known != records_.end())
+        return &known->second;
+    Record record;
+    record.profile.device.serial = serial;
     bool exists = false;
     QString error;
     const QString path = fileOf(serial);
     const QByteArray json = ReadRecordFile(path, &exists, &error);
-    Profile empty;
-    empty.device.serial = serial;
     if (!error.isEmpty()) {
+        // Not kept: a file that cannot be read is not replaced by the little this process knows.
         if (problems != nullptr)
             *problems << error;
-        return empty;
+        return nullptr;
     }
-    if (!exists)
-        return empty;
-    ProfileCheck check = ReadProfile(json, path, folder_);
-    if (problems != nullptr)
-        *problems << check.problems;
-    check.profile.device.serial = serial;
-    return check.profile;
+    if (exists) {
+        ProfileCheck check = ReadProfile(json, path, folder_);
+        if (problems != nullptr)
+            *problems << check.problems;
+        record.profile = check.profile;
+        record.profile.device.serial = serial;
+        record.reports = ReportsOf(json);
+    }
+    return &(records_[serial] = record);
+}
+
+Profile PinRecordStore::load(const QString& serial, QStringList* problems) const {
+    if (const Record* record = recordOf(serial, problems))
+        return record->profile;
+    Profile empty;
+    empty.device.serial = serial;
+    return empty;
 }
 
 std::optional<KeyConfigReport> PinRecordStore::reportOf(const QString& serial, int pin) const {
-    bool exists = false;
-    QString error;
-    const std::map<int, QString> reports = ReportsOf(ReadRecordFile(fileOf(serial), &exists, &error));
-    const auto found = reports.find(pin);
-    if (found == reports.end())
+    const Record* record = recordOf(serial);
+    if (record == nullptr)
+        return std::nullopt;
+    const auto found = record->reports.find(pin);
+    if (found == record->reports.end())
         return std::nullopt;
     return ReportOfHex(found->second);
 }
@@ -154,34 +177,52 @@ QString PinRecordStore::resent(const SessionDevice& device, const KeyConfigRepor
 
 QString PinRecordStore::keep(const SessionDevice& device, const std::optional<ProfilePin>& pin,
                              const KeyConfigReport& report) {
-    const QString path = fileOf(device.serial);
-    bool exists = false;
-    QString error;
-    const QByteArray old = ReadRecordFile(path, &exists, &error);
-    if (!error.isEmpty())
-        return error;
-    Profile profile = exists ? ReadProfile(old, path, folder_).profile : Profile{};
-    std::map<int, QString> reports = ReportsOf(old);
-    profile.device.serial = device.serial;
+    QStringList problems;
+    Record* found = recordOf(device.serial, &problems);
+    if (found == nullptr)
+        return problems.join(u'\n');
+    Record& record = *found;
     if (device.board != BoardVariant::Unknown)
-        profile.device.board = device.board;
+        record.profile.device.board = device.board;
     if (pin) {
-        profile.setPin(*pin);
-        reports[pin->pin] = QString::fromLatin1(ReportHex(report));
+        record.profile.setPin(*pin);
+        record.reports[pin->pin] = QString::fromLatin1(ReportHex(report));
     } else {
         // What went out has no words: the record no longer knows this pin.
-        std::erase_if(profile.pins, [&report](const ProfilePin& entry) { return entry.pin == report.pinCode; });
-        reports.erase(report.pinCode);
+        std::erase_if(record.profile.pins, [&report](const ProfilePin& entry) { return entry.pin == report.pinCode; });
+        record.reports.erase(report.pinCode);
     }
+    record.changed = true;
+    flushTimer_.start();
+    return {};
+}
 
+bool PinRecordStore::flush() {
+    flushTimer_.stop();
+    bool written = true;
+    for (auto& [serial, record] : records_) {
+        if (!record.changed)
+            continue;
+        const QString error = write(serial, record);
+        if (!error.isEmpty()) {
+            written = false;
+            emit writeFailed(error);
+        }
+        record.changed = false;
+    }
+    return written;
+}
+
+QString PinRecordStore::write(const QString& serial, const Record& record) {
     if (!QDir().mkpath(folder_))
         return QStringLiteral("cannot make the folder %1").arg(folder_);
+    const QString path = fileOf(serial);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("%1: %2").arg(path, file.errorString());
-    file.write(WriteProfile(profile, [&reports](const ProfilePin& entry) -> QByteArray {
-        const auto found = reports.find(entry.pin);
-        if (found == reports.end())
+    file.write(WriteProfile(record.profile, [&record](const ProfilePin& entry) -> QByteArray {
+        const auto found = record.reports.find(entry.pin);
+        if (found == record.reports.end())
             return {};
         return "\"report\": \"" + found->second.toLatin1() + "\"";
     }));

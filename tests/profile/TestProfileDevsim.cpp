@@ -156,6 +156,7 @@ void TestProfileDevsim::applyThenExport() {
     QStringList problems;
     QCOMPARE(record.load(QStringLiteral("PK-7"), &problems), check.profile);
     QCOMPARE(problems, QStringList{});
+    QVERIFY(record.flush());
     QCOMPARE(WriteProfile(PinRecordStore().load(QStringLiteral("PK-7"))), WriteProfile(check.profile));
     QCOMPARE(record.reportOf(QStringLiteral("PK-7"), 10)->image(), ProfileApplier::plan(check.profile)[9].report.image());
 }

@@ -1,8 +1,13 @@
 #include "ProfileTests.h"
 
 #include "core/ScriptFile.h"
+#include "keyconfig/KeyConfigEncoder.h"
+#include "profile/PinRecordStore.h"
 #include "profile/Profile.h"
 
+#include <QSignalSpy>
+
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +48,8 @@ private slots:
     void roundTrip();
     void scriptFromFile();
     void otherSerialNeedsForce();
+    void recordWrittenLaterAndAtTheEnd();
+    void recordThatCannotBeWritten();
 };
 
 void TestProfileFile::badProfiles_data() {
@@ -145,6 +152,47 @@ void TestProfileFile::otherSerialNeedsForce() {
     QCOMPARE(ProfileTargetProblem(profile, QStringLiteral("PK-2"), false),
              QStringLiteral(R"(the profile was made for the device with serial "PK-1", not "PK-2"; --force applies it anyway)"));
     QCOMPARE(ProfileTargetProblem(profile, QStringLiteral("PK-2"), true), QString());
+}
+
+// A pin kept in the record is there for the store at once, on disk once the event loop is free, and
+// at the latest when the store ends.
+void TestProfileFile::recordWrittenLaterAndAtTheEnd() {
+    QTemporaryDir dir;
+    SessionDevice device;
+    device.serial = QStringLiteral("A/1");
+    const KeyConfigSettings settings = SettingsOfAction(*ParsePinAction(QStringLiteral("key f5")).action, 4, 1);
+    {
+        PinRecordStore store(dir.path());
+        QCOMPARE(store.programmed(device, settings, EncodeKeyConfig(settings).report), QString());
+        QCOMPARE(store.load(device.serial).pins.size(), std::size_t{1});
+        QVERIFY(!QFile::exists(store.fileOf(device.serial)));
+        QTRY_VERIFY(QFile::exists(store.fileOf(device.serial)));
+        QCOMPARE(PinRecordStore(dir.path()).load(device.serial), store.load(device.serial));
+
+        const KeyConfigSettings other = SettingsOfAction(*ParsePinAction(QStringLiteral("mouse left")).action, 0, 0);
+        store.programmed(device, other, EncodeKeyConfig(other).report);
+    }
+    const Profile kept = PinRecordStore(dir.path()).load(device.serial);
+    QCOMPARE(kept.pins.size(), std::size_t{2});
+    QCOMPARE(FormatPinAction(kept.pins[1].action), QStringLiteral("key f5"));
+    QCOMPARE(kept.pins[1].trigger, 1);
+    QCOMPARE(QFileInfo(PinRecordStore(dir.path()).fileOf(device.serial)).fileName(), QStringLiteral("device-A%2F1.json"));
+}
+
+void TestProfileFile::recordThatCannotBeWritten() {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("state")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PinRecordStore store(dir.filePath(QStringLiteral("state/pinkeys/devices")));
+    QSignalSpy failed(&store, &PinRecordStore::writeFailed);
+    SessionDevice device;
+    device.serial = QStringLiteral("PK-1");
+    const KeyConfigSettings settings = SettingsOfAction(*ParsePinAction(QStringLiteral("key a")).action, 0, 0);
+    store.programmed(device, settings, EncodeKeyConfig(settings).report);
+    QVERIFY(!store.flush());
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed[0][0].toString(), QStringLiteral("cannot make the folder ") + dir.filePath(QStringLiteral("state/pinkeys/devices")));
 }
 
 int RunProfileFileTests(int argc, char** argv) {
