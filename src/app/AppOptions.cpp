@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include "cli/CommandLine.h"
 #include "i18n/UiLanguage.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@ constexpr int BadUsageExitCode = 2;
 
 QString HelpText(const QList<QCommandLineOption>& options) {
     QString text = QStringLiteral("Usage: pinkeys [options]\n"
+                                  "       pinkeys [--devsim] [--app-dir DIR] [--verbose] COMMAND [ARGS]\n"
                                   "Configures the pins of the USB input device 5131:2019.\n\nOptions:\n");
     QStringList heads;
     qsizetype width = 0;
@@ -27,7 +29,7 @@ QString HelpText(const QList<QCommandLineOption>& options) {
     }
     for (qsizetype i = 0; i < options.size(); ++i)
         text += QStringLiteral("  %1  %2\n").arg(heads[i], -int(width)).arg(options[i].description());
-    return text;
+    return text + VerbListHelp();
 }
 
 OptionsOutcome Fail(const QString& message) {

@@ -11,6 +11,9 @@
 #include "app/TrayResidence.h"
 #include "app/UnlockPassword.h"
 #include "automation/ScriptEngine.h"
+#include "cli/CommandLine.h"
+#include "cli/DeviceOwner.h"
+#include "cli/HandOverServer.h"
 #include "core/LogLine.h"
 #include "device/DeviceIds.h"
 #include "device/DeviceMaintenance.h"
@@ -30,6 +33,7 @@
 #include "platform/linux/qt/QtScreenCapture.h"
 #include "platform/linux/qt/QtTrayIcon.h"
 #include "platform/linux/system/DesktopProgramLauncher.h"
+#include "platform/linux/system/LockFileInstanceGuard.h"
 #include "platform/linux/system/QuitOnSignals.h"
 #include "platform/linux/system/SteadyThreadClock.h"
 #include "platform/linux/system/SystemClock.h"
@@ -81,9 +85,30 @@ void SetUpAppDir(const AppOptions& options) {
     SetAppDirOverride(dir);
 }
 
+RunEnvironment DesktopRunEnvironment() {
+    return {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
+            std::make_shared<DesktopProgramLauncher>(), std::make_shared<SteadyThreadClock>()};
+}
+
+// What the command line uses: the hand-over socket of the window's instance lock, hidraw or simulated
+// devices, and script runs with XTest input.
+CommandLineSetup CommandSetup() {
+    CommandLineSetup setup;
+    setup.ownerSocketName = UserInstanceGuard::SocketName(QString::fromUtf16(InstanceLockName),
+                                                          LockFileInstanceGuard::DefaultLockDir());
+    setup.makeController = [](bool devsim) {
+        AppOptions options;
+        options.devsim = devsim;
+        return MakeHidController(options);
+    };
+    setup.makeRunEnvironment = DesktopRunEnvironment;
+    setup.makeHotkey = []() -> std::unique_ptr<GlobalHotkey> { return std::make_unique<X11GlobalHotkey>(); };
+    return setup;
+}
+
 // Makes the windows, runs the event loop until the main window is closed, and takes them down.
 int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile, Dialogs& dialogs,
-               const ProgramSeams& seams) {
+               InstanceGuard& guard, const ProgramSeams& seams) {
     // The seams first: whatever uses them is destroyed before them.
     SystemClock clock;
     const std::unique_ptr<HidController> controller = MakeHidController(options);
@@ -127,14 +152,23 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     FormCreate(form, pinSlots, hotkey);
     // PC automation: script runs with XTest input, each on its own display connection; the runs the
     // device asks for; Pause as the emergency stop; the script editor of the window.
-    ScriptEngine engine(eventLog, clock,
-                        {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
-                         std::make_shared<DesktopProgramLauncher>(), std::make_shared<SteadyThreadClock>()});
+    ScriptEngine engine(eventLog, clock, DesktopRunEnvironment());
     QObject::connect(
         &session, &DeviceSession::scriptRequested, &engine,
         [&engine](DeviceSession::Id device, int pinCode) { engine.runPinScript(pinCode, device); });
     engine.useEmergencyStopKey(hotkey);
     ScriptEditorBinding scriptEditor(form, engine, dialogs, clock);
+    // The commands of this user hand their device work to the window (pinkeys identify, stop, ...).
+    DeviceOwner owner;
+    owner.kind = QStringLiteral("window");
+    owner.userPicksCurrent = true;
+    owner.controller = controller.get();
+    owner.session = &session;
+    owner.log = &eventLog;
+    owner.maintenance = &maintenance;
+    owner.engine = &engine;
+    owner.identifyCurrent = [&deviceList] { WndProcF9(deviceList); };
+    HandOverServer handOver(guard, owner);
     tray.start(AppIcon());
     if (seams.windowsMade)
         seams.windowsMade(form);
@@ -183,8 +217,8 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options, const ProgramS
     app.setErrorDialogs(dialogs.get());
     UserInstanceGuard guard;
     guard.setRole(QString::fromLatin1(WindowRole));
-    const int exitCode = ProgramEntry(guard, *dialogs, [&app, &options, &logFile, &dialogs, &seams] {
-        return RunWindows(app, options, logFile, *dialogs, seams);
+    const int exitCode = ProgramEntry(guard, *dialogs, [&app, &options, &logFile, &dialogs, &guard, &seams] {
+        return RunWindows(app, options, logFile, *dialogs, guard, seams);
     });
     app.setErrorDialogs(nullptr);
     return exitCode;
@@ -194,6 +228,9 @@ int PinkeysMain(int argc, char** argv, const ProgramSeams& seams) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // A command (pinkeys list, identify, ...) runs without a window.
+    if (VerbIndex(arguments) >= 0)
+        return RunCommandLine(argc, argv, CommandSetup());
     const OptionsOutcome outcome = ParseOptions(arguments);
     std::fputs(outcome.standardOutput.toLocal8Bit().constData(), stdout);
     std::fputs(outcome.standardError.toLocal8Bit().constData(), stderr);

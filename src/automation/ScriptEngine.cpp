@@ -54,7 +54,12 @@ void ScriptEngine::launch(std::function<void(Run& run)> body) {
         }
         started->ended = true;
         QMetaObject::invokeMethod(
-            this, [this] { reap(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                reap();
+                emit runEnded();
+            },
+            Qt::QueuedConnection);
     });
     runs_.push_back(std::move(run));
 }

@@ -79,6 +79,9 @@ signals:
     // A pin's script file was read for a run that starts now (the window shows its lines).
     void pinScriptLoaded(std::optional<pinkeys::SessionDevice::Id> device, int pinCode,
                          const QStringList& lines);
+    // A run has ended (finished, stopped or failed) and its thread is joined; runningCount() tells how
+    // many go on.
+    void runEnded();
 
 private:
     struct Run;

@@ -113,7 +113,7 @@ void DeviceSession::rebuild() {
     if (devices_.empty())
         return;
     select(0);
-    if (found)
+    if (found && identifyOnRebuild_)
         requestIdentity();
 }
 

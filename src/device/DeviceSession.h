@@ -67,6 +67,10 @@ public:
     const SessionDevice* current() const;
     bool uiIsChinese() const { return uiIsChinese_; }
 
+    // Whether rebuild() asks the current device for its identity (the default); a face that only looks
+    // (the command line) writes nothing it was not asked for.
+    void setIdentifyOnRebuild(bool identify) { identifyOnRebuild_ = identify; }
+
     // Makes the listed device at `index` the current one and logs its identifiers (unless the device
     // could not be reserved); an index out of range changes nothing and logs nothing.
     void select(int index);
@@ -151,6 +155,7 @@ private:
     Id lastId_ = 0;
     int current_ = -1;
     bool accessDeniedLogged_ = false;
+    bool identifyOnRebuild_ = true;
 };
 
 } // namespace pinkeys

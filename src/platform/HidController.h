@@ -51,6 +51,9 @@ public:
     // Frees a reserved device: stops its reader and hands it back. A device unplugged while reserved
     // stays valid until it is checked in.
     virtual void checkIn(HidDevice* device) = 0;
+    // True while the list is about to change: a deviceChange is on its way, or devices that were found
+    // are still being asked who they are. A program that looks once (the command line) waits for false.
+    virtual bool settling() const { return false; }
 
 signals:
     // Raised once soon after the controller is made (also with no device), and after every change of

@@ -35,7 +35,22 @@ DevsimHidController::~DevsimHidController() {
 }
 
 void DevsimHidController::notifyChange() {
-    QMetaObject::invokeMethod(this, &HidController::deviceChange, Qt::QueuedConnection);
+    changePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            changePending_ = false;
+            emit deviceChange();
+        },
+        Qt::QueuedConnection);
+}
+
+bool DevsimHidController::settling() const {
+    if (changePending_)
+        return true;
+    return std::any_of(connections_.begin(), connections_.end(), [](const auto& connection) {
+        return !connection.second->isListed() && !connection.second->isGone();
+    });
 }
 
 DevsimHidController::FileStamp DevsimHidController::stampOf(const QString& path) {

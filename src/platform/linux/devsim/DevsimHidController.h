@@ -31,6 +31,8 @@ public:
     void enumerate(const std::function<bool(HidDevice& device, int index)>& visit) override;
     HidDevice* checkOut(int index) override;
     void checkIn(HidDevice* device) override;
+    // A socket whose hello has not come yet, or a change not yet signalled.
+    bool settling() const override;
 
 private:
     // The socket file's inode and change time: a new socket under the same name differs.
@@ -62,6 +64,7 @@ private:
     // Back-off state by socket path, kept while the socket exists.
     std::map<QString, Retry> retries_;
     QTimer* retryTimer_;
+    bool changePending_ = false;
 };
 
 } // namespace pinkeys

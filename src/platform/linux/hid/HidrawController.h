@@ -24,6 +24,7 @@ public:
     void enumerate(const std::function<bool(HidDevice& device, int index)>& visit) override;
     HidDevice* checkOut(int index) override;
     void checkIn(HidDevice* device) override;
+    bool settling() const override { return changeScheduled_; }
 
 private:
     void startMonitor();

@@ -52,7 +52,8 @@ int NewSocket() {
 
 } // namespace
 
-InstanceSocket::InstanceSocket(QObject* parent) : QObject(parent) {}
+InstanceSocket::InstanceSocket(QObject* parent, qint64 userId)
+    : QObject(parent), userId_(userId < 0 ? qint64(::geteuid()) : userId) {}
 
 InstanceSocket::~InstanceSocket() {
     release();
@@ -72,6 +73,31 @@ qint64 InstanceSocket::HolderUid(const QByteArray& name) {
         uid = PeerUid(fd);
     ::close(fd);
     return uid;
+}
+
+int InstanceSocket::ConnectToHolder(const QByteArray& name, qint64 userId, qint64* holderUid) {
+    if (holderUid)
+        *holderUid = -1;
+    if (!FitsAbstractAddress(name))
+        return -1;
+    const int fd = NewSocket();
+    if (fd == -1)
+        return -1;
+    sockaddr_un address{};
+    const socklen_t size = AbstractAddress(name, address);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    // The kernel's record of who listens: the name itself can be taken by anyone.
+    const qint64 uid = PeerUid(fd);
+    if (holderUid)
+        *holderUid = uid;
+    if (uid == -1 || uid != (userId < 0 ? qint64(::geteuid()) : userId)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 InstanceSocket::Claim InstanceSocket::claim(const QByteArray& name) {
@@ -134,7 +160,7 @@ void InstanceSocket::acceptWaiting() {
             return;
         }
         // The kernel's record of who connected, which the peer cannot forge.
-        if (PeerUid(fd) != qint64(::geteuid())) {
+        if (PeerUid(fd) != userId_) {
             ::close(fd);
             continue;
         }

@@ -30,7 +30,9 @@ public:
         Unavailable,
     };
 
-    explicit InstanceSocket(QObject* parent = nullptr);
+    // `userId` is the user whose processes may connect; -1: this process's effective user. Another id
+    // stands for a peer of another user in tests.
+    explicit InstanceSocket(QObject* parent = nullptr, qint64 userId = -1);
     ~InstanceSocket() override;
     InstanceSocket(const InstanceSocket&) = delete;
     InstanceSocket& operator=(const InstanceSocket&) = delete;
@@ -45,6 +47,11 @@ public:
     // The user who holds `name` now: the listening process's user as the kernel recorded it. -1 when
     // nobody listens under the name or the holder does not take a connection at once.
     static qint64 HolderUid(const QByteArray& name);
+    // A connection to the holder of `name` (a connected, non-blocking socket descriptor the caller
+    // owns) when a process of user `userId` (-1: this process's effective user) holds it; -1 when
+    // nobody listens under the name, the holder does not take a connection at once, or it runs as
+    // another user, whom nothing may be told. `holderUid` gets the holder's user (-1 when unknown).
+    static int ConnectToHolder(const QByteArray& name, qint64 userId = -1, qint64* holderUid = nullptr);
 
 signals:
     // A process of this user connected; see InstanceGuard::userConnected.
@@ -54,6 +61,7 @@ private:
     void acceptWaiting();
     void resumeAccepting();
 
+    qint64 userId_;
     int listener_ = -1;
     QSocketNotifier* notifier_ = nullptr;
 };

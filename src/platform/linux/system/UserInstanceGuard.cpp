@@ -11,8 +11,8 @@
 
 namespace pinkeys {
 
-UserInstanceGuard::UserInstanceGuard(QString lockDir, QObject* parent)
-    : InstanceGuard(parent), lockDir_(std::move(lockDir)), lockFile_(lockDir_) {
+UserInstanceGuard::UserInstanceGuard(QString lockDir, QObject* parent, qint64 userId)
+    : InstanceGuard(parent), lockDir_(std::move(lockDir)), socket_(nullptr, userId), lockFile_(lockDir_) {
     connect(&socket_, &InstanceSocket::userConnected, this, &InstanceGuard::userConnected);
 }
 

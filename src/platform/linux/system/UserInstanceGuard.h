@@ -20,7 +20,8 @@ class UserInstanceGuard : public InstanceGuard {
     Q_OBJECT
 public:
     // An empty lockDir means the user's runtime directory (LockFileInstanceGuard::DefaultLockDir()).
-    explicit UserInstanceGuard(QString lockDir = {}, QObject* parent = nullptr);
+    // `userId`: whose connections reach userConnected (see InstanceSocket); -1: this process's user.
+    explicit UserInstanceGuard(QString lockDir = {}, QObject* parent = nullptr, qint64 userId = -1);
 
     bool acquire(const QString& name) override;
     // What this instance is ("window", "agent"), kept in the lock file's record. Set before acquire().

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/Verb.h"
+
+namespace pinkeys {
+
+// The verbs, each defined in its own file of this folder; VerbTable.cpp lists them.
+extern const Verb ListVerb;
+extern const Verb IdentifyVerb;
+extern const Verb RunVerb;
+extern const Verb StopVerb;
+extern const Verb KeysVerb;
+extern const Verb MaintenanceVerb;
+extern const Verb AliasVerb;
+
+} // namespace pinkeys
