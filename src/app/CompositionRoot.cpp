@@ -103,6 +103,15 @@ CommandLineSetup CommandSetup() {
     };
     setup.makeRunEnvironment = DesktopRunEnvironment;
     setup.makeHotkey = []() -> std::unique_ptr<GlobalHotkey> { return std::make_unique<X11GlobalHotkey>(); };
+    setup.instanceLockName = QString::fromUtf16(InstanceLockName);
+    setup.makeInstanceGuard = [](const QString& role) -> std::unique_ptr<InstanceGuard> {
+        auto guard = std::make_unique<UserInstanceGuard>();
+        guard->setRole(role);
+        return guard;
+    };
+    setup.instanceLock = {setup.ownerSocketName, LockFileInstanceGuard::DefaultLockDir() + u'/' +
+                                                     setup.instanceLockName + QStringLiteral(".lock")};
+    setup.setUpAppDir = [] { SetUpAppDir(AppOptions{}); };
     return setup;
 }
 

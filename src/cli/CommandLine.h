@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/RunThread.h"
+#include "cli/DoctorProbe.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,7 @@ namespace pinkeys {
 
 class GlobalHotkey;
 class HidController;
+class InstanceGuard;
 
 // What the composition root chooses for the command line.
 struct CommandLineSetup {
@@ -26,6 +28,14 @@ struct CommandLineSetup {
     std::function<RunEnvironment()> makeRunEnvironment;
     // The emergency stop key of the command's own script runs.
     std::function<std::unique_ptr<GlobalHotkey>()> makeHotkey;
+    // The single-instance lock of the window, which the agent takes too: its name, and a guard whose
+    // record says what holds it (`role`: "agent").
+    QString instanceLockName;
+    std::function<std::unique_ptr<InstanceGuard>(const QString& role)> makeInstanceGuard;
+    // Where `pinkeys doctor` asks who holds that lock.
+    InstanceLockPlace instanceLock;
+    // Sets the app folder the window uses when --app-dir names none (the agent runs the same pin files).
+    std::function<void()> setUpAppDir;
 };
 
 // The options given before the verb, for every verb.

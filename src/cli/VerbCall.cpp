@@ -18,6 +18,10 @@ const CommandOptions& VerbCall::options() const {
     return session_.options();
 }
 
+const CommandLineSetup& VerbCall::setup() const {
+    return session_.setup();
+}
+
 bool VerbCall::parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);

@@ -15,6 +15,7 @@ class QCommandLineParser;
 namespace pinkeys {
 
 class CommandSession;
+struct CommandLineSetup;
 struct CommandOptions;
 struct Verb;
 
@@ -31,6 +32,8 @@ public:
     // The arguments after the verb.
     const QStringList& args() const { return args_; }
     const CommandOptions& options() const;
+    // What the composition root chose.
+    const CommandLineSetup& setup() const;
 
     // Reads the arguments with `options` into `parser`; false after a usage error was printed (return
     // ExitUsage then). Positional arguments are left to the verb to check.

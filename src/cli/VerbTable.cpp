@@ -15,6 +15,8 @@ const std::vector<Verb>& Verbs() {
         KeysVerb,
         MaintenanceVerb,
         AliasVerb,
+        AgentVerb,
+        DoctorVerb,
     };
     return table;
 }

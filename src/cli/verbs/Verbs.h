@@ -12,5 +12,7 @@ extern const Verb StopVerb;
 extern const Verb KeysVerb;
 extern const Verb MaintenanceVerb;
 extern const Verb AliasVerb;
+extern const Verb AgentVerb;
+extern const Verb DoctorVerb;
 
 } // namespace pinkeys
