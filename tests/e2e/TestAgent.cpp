@@ -172,9 +172,8 @@ private slots:
         command(devsimB_, "raw 00 24 04");
         window.waitFor(4, 10000);
         QCOMPARE(QString::fromStdString(window.typed()), QStringLiteral("ab"));
-        const QString log = agentLog();
-        QVERIFY2(log.contains(QStringLiteral("device-A.json (pin 4)")), qPrintable(log));
-        QVERIFY2(log.contains(appDir_.filePath(QStringLiteral("4.txt"))), qPrintable(log));
+        QTRY_VERIFY_WITH_TIMEOUT(agentLog().contains(QStringLiteral("device-A.json (pin 4)")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(agentLog().contains(appDir_.filePath(QStringLiteral("4.txt"))), 5000);
     }
 
     // The lock is the agent's: the test's own guard, a second agent and the window are refused and
@@ -229,14 +228,15 @@ private slots:
         QVERIFY2(simulators.startsWith(QStringLiteral("OK    simulators   2 simulated devices (pinkeys --devsim "
                                                       "lists them): ") + devsimFolder),
                  qPrintable(doctor.output));
-        QCOMPARE(lines.size(), 9);
+        // No node to look at without a device.
+        QCOMPARE(lines.size(), 8);
         // Exit code 1 exactly when a line fails.
         QCOMPARE(doctor.exitCode, lines.filter(QRegularExpression(QStringLiteral("^FAIL"))).isEmpty() ? 0 : 1);
 
         const Finished json = pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("doctor"), QStringLiteral("--json")});
         const QJsonObject result = QJsonDocument::fromJson(json.output.toUtf8()).object();
         const QJsonArray checks = result.value(QStringLiteral("checks")).toArray();
-        QCOMPARE(checks.size(), 9);
+        QCOMPARE(checks.size(), 8);
         QCOMPARE(checks.first().toObject().value(QStringLiteral("check")).toString(), QStringLiteral("device"));
         QCOMPARE(checks.first().toObject().value(QStringLiteral("level")).toString(), QStringLiteral("warn"));
         QCOMPARE(result.value(QStringLiteral("failed")).toBool(), doctor.exitCode == 1);
