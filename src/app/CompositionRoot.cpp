@@ -176,6 +176,9 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     owner.log = &eventLog;
     owner.maintenance = &maintenance;
     owner.engine = &engine;
+    owner.programmer = &programmer;
+    owner.pinRecord = &pinRecord;
+    owner.clock = &clock;
     owner.identifyCurrent = [&deviceList] { WndProcF9(deviceList); };
     HandOverServer handOver(guard, owner);
     tray.start(AppIcon());

@@ -6,10 +6,13 @@
 
 namespace pinkeys {
 
+class Clock;
 class DeviceMaintenance;
 class DeviceSession;
 class EventLog;
 class HidController;
+class PinProgrammer;
+class PinRecordStore;
 class ScriptEngine;
 
 // What the owner of the devices lends to the verbs it serves: the running window, the agent, or the
@@ -26,6 +29,11 @@ struct DeviceOwner {
     EventLog* log = nullptr;
     DeviceMaintenance* maintenance = nullptr;
     ScriptEngine* engine = nullptr;
+    // Pin programming (keeping the record of programmed pins), the record, and the clock of the
+    // batch's pauses.
+    PinProgrammer* programmer = nullptr;
+    PinRecordStore* pinRecord = nullptr;
+    Clock* clock = nullptr;
     // The window's F9: asks the current device for its identity the way the window does (and shows
     // it). Empty: the session's requestIdentity() of the current device.
     std::function<void()> identifyCurrent;

@@ -9,10 +9,13 @@
 #include "device/DeviceMaintenance.h"
 #include "device/DeviceSession.h"
 #include "device/EventLog.h"
+#include "keyconfig/PinProgrammer.h"
+#include "keyconfig/PinSlots.h"
 #include "i18n/UiLanguage.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/HidController.h"
 #include "platform/linux/system/SystemClock.h"
+#include "profile/PinRecordStore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -42,7 +45,11 @@ struct LocalOwner::Parts {
     Parts(const CommandLineSetup& commandSetup, const CommandOptions& options)
         : setup(commandSetup), controller(setup.makeController(options.devsim)), log(clock),
           session(*controller, log, LogInChinese()), maintenance(session, log),
-          engine(log, clock, setup.makeRunEnvironment()) {
+          engine(log, clock, setup.makeRunEnvironment()), programmer(session, log, pinSlots) {
+        programmer.setRecord(&pinRecord);
+        QObject::connect(&pinRecord, &PinRecordStore::writeFailed, &pinRecord, [](const QString& error) {
+            std::fprintf(stderr, "pinkeys: cannot keep the record of programmed pins: %s\n", error.toLocal8Bit().constData());
+        });
         session.setIdentifyOnRebuild(false);
         if (options.verbose)
             QObject::connect(&log, &EventLog::recorded, &log, [](const LogRecord& record) {
@@ -66,6 +73,9 @@ struct LocalOwner::Parts {
     DeviceSession session;
     DeviceMaintenance maintenance;
     ScriptEngine engine;
+    PinSlots pinSlots;
+    PinRecordStore pinRecord;
+    PinProgrammer programmer;
     // Made for the first run only: a command that runs no script grabs no key.
     std::unique_ptr<GlobalHotkey> hotkey;
     bool listed = false;
@@ -79,6 +89,9 @@ LocalOwner::LocalOwner(const CommandLineSetup& setup, const CommandOptions& opti
     owner_.log = &parts_->log;
     owner_.maintenance = &parts_->maintenance;
     owner_.engine = &parts_->engine;
+    owner_.programmer = &parts_->programmer;
+    owner_.pinRecord = &parts_->pinRecord;
+    owner_.clock = &parts_->clock;
     owner_.armEmergencyStop = [this] { parts_->armEmergencyStop(); };
 }
 

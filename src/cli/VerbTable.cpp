@@ -10,6 +10,10 @@ const std::vector<Verb>& Verbs() {
     static const std::vector<Verb> table{
         ListVerb,
         IdentifyVerb,
+        SetVerb,
+        ApplyVerb,
+        ExportVerb,
+        CheckVerb,
         RunVerb,
         StopVerb,
         KeysVerb,

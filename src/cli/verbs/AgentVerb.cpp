@@ -8,12 +8,15 @@
 #include "cli/verbs/Verbs.h"
 #include "core/LogLine.h"
 #include "i18n/UiLanguage.h"
+#include "keyconfig/PinProgrammer.h"
+#include "keyconfig/PinSlots.h"
 #include "platform/AppPaths.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/HidController.h"
 #include "platform/InstanceGuard.h"
 #include "platform/linux/system/QuitOnSignals.h"
 #include "platform/linux/system/SystemClock.h"
+#include "profile/PinRecordStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,6 +88,15 @@ int Run(VerbCall& call) {
         agent.log().write(QStringLiteral("no X display: Pause does not stop scripts; `pinkeys stop` does"));
     }
 
+    // `pinkeys set` and `apply` handed to the agent program pins and keep the record as the window does.
+    PinSlots pinSlots;
+    PinRecordStore pinRecord;
+    PinProgrammer programmer(agent.session(), agent.log(), pinSlots);
+    programmer.setRecord(&pinRecord);
+    QObject::connect(&pinRecord, &PinRecordStore::writeFailed, &agent, [&agent](const QString& error) {
+        agent.log().write(QStringLiteral("cannot keep the record of programmed pins: %1").arg(error));
+    });
+
     DeviceOwner owner;
     owner.kind = QStringLiteral("agent");
     owner.controller = controller.get();
@@ -92,6 +104,9 @@ int Run(VerbCall& call) {
     owner.log = &agent.log();
     owner.maintenance = &agent.maintenance();
     owner.engine = &agent.engine();
+    owner.programmer = &programmer;
+    owner.pinRecord = &pinRecord;
+    owner.clock = &clock;
     HandOverServer handOver(*guard, owner);
 
     QCoreApplication::exec();

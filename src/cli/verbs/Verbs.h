@@ -14,5 +14,9 @@ extern const Verb MaintenanceVerb;
 extern const Verb AliasVerb;
 extern const Verb AgentVerb;
 extern const Verb DoctorVerb;
+extern const Verb SetVerb;
+extern const Verb ApplyVerb;
+extern const Verb ExportVerb;
+extern const Verb CheckVerb;
 
 } // namespace pinkeys
