@@ -10,6 +10,7 @@
 #include "ui/TForm1.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,35 @@ namespace {
 void HidePage(TForm1& form, QWidget* page) {
     form.PageControl1->setTabVisible(form.PageControl1->indexOf(page), false);
 }
+
+void CentreOnScreen(QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+}
+
+// Centres the window the first time it leaves the minimised state, then goes.
+class CentreWhenRestored : public QObject {
+public:
+    explicit CentreWhenRestored(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::WindowStateChange && !window_.isMinimized()) {
+            CentreOnScreen(window_);
+            window_.removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
 
 } // namespace
 
@@ -62,15 +92,15 @@ void FormCreate(TForm1& form, PinSlots& pinSlots, GlobalHotkey& hotkey) {
 }
 
 void ShowMainWindow(TForm1& form) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
-    }
-    if (form.windowState() & Qt::WindowMinimized)
+    if (form.windowState() & Qt::WindowMinimized) {
+        // A window manager may bring up a window that is mapped minimised but asks for a place of its
+        // own (openbox does): a minimised start gets its place once it leaves the minimised state.
+        new CentreWhenRestored(form);
         form.showMinimized();
-    else
-        form.show();
+        return;
+    }
+    CentreOnScreen(form);
+    form.show();
 }
 
 void WndProcF9(DeviceListBinding& deviceList) {

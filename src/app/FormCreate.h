@@ -15,7 +15,8 @@ class TForm1;
 // captions. GUI thread.
 void FormCreate(TForm1& form, PinSlots& pinSlots, GlobalHotkey& hotkey);
 
-// Shows the window as FormCreate left it (minimised in run-script mode), centred on the primary screen.
+// Shows the window as FormCreate left it, centred on the primary screen; a window that starts minimised
+// (run-script mode) is centred when it first comes up.
 void ShowMainWindow(TForm1& form);
 
 // F9 pressed anywhere: the identity request, with the window left as it is.

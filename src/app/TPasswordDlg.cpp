@@ -1,10 +1,12 @@
 #include "app/TPasswordDlg.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -57,15 +59,34 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TPasswordDlg::showEvent(QShowEvent* event) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centre();
     QDialog::showEvent(event);
+    // The window manager's frame is known once the dialog is on the screen.
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     Password->setFocus(Qt::OtherFocusReason);
     raise();
     activateWindow();
+}
+
+bool TPasswordDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
+        frameGeometry().center() != target_)
+        centre();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPasswordDlg::centre() {
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The dialog's size is fixed from the start; its frame is what the window manager adds to it.
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    target_ = frame.center();
+    move(frame.topLeft());
 }
 
 } // namespace pinkeys

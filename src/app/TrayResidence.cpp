@@ -57,17 +57,19 @@ bool TrayResidence::eventFilter(QObject* watched, QEvent* event) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMinimised = change->oldState().testFlag(Qt::WindowMinimized);
         const bool minimised = form_.windowState().testFlag(Qt::WindowMinimized);
-        if (!wasMinimised && minimised && form_.isVisible()) {
+        if (!wasMinimised && minimised && form_.isVisible() && !restoring_) {
             QMetaObject::invokeMethod(this, &TrayResidence::minimiseCommand, Qt::QueuedConnection);
         } else if (wasMinimised && !minimised && !restoring_ && form_.isVisible()) {
-            // The desktop has brought the minimised window back: a restore command, unless the window
-            // is minimised again by the time it runs.
-            if (locked())
-                form_.hide();
+            // The desktop has brought the minimised window back: a restore command. A locked window
+            // goes out of sight at once; an unlocked one counts unless it is minimised again by the
+            // time the restore runs.
+            const bool wasLocked = locked();
+            if (wasLocked)
+                putAway();
             QMetaObject::invokeMethod(
                 this,
-                [this] {
-                    if (!form_.isMinimized())
+                [this, wasLocked] {
+                    if (wasLocked || !form_.isMinimized())
                         restore();
                 },
                 Qt::QueuedConnection);
@@ -114,7 +116,7 @@ void TrayResidence::restore() {
         if (locked()) {
             // A locked window stays minimised until it is shown: on X11, leaving the minimised state
             // maps the window.
-            form_.hide();
+            putAway();
         } else {
             if (form_.isMinimized())
                 form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
@@ -137,13 +139,13 @@ void TrayResidence::TrayIcon1Restore() {
         return;
     }
     lock();
-    form_.hide();
+    putAway();
     passwordDlg_.Password->clear();
     const int result = passwordDlg_.exec();
     const QString typed = TrimControl(passwordDlg_.Password->text());
     passwordDlg_.Password->clear();
     if (result != QDialog::Accepted) {
-        form_.hide();
+        putAway();
         return;
     }
     const PasswordCheck check = unlockPassword_.check(typed);
@@ -155,7 +157,20 @@ void TrayResidence::TrayIcon1Restore() {
     if (check == PasswordCheck::Damaged)
         form_.LogMessage(tr("解锁密码设置已损坏，请用 pinkeys --set-unlock-password 重新设置"));
     dialogs_.message(tr("密码不正确"));
-    form_.hide();
+    putAway();
+}
+
+void TrayResidence::putAway() {
+    if (tray_.hostAvailable()) {
+        form_.hide();
+        return;
+    }
+    // Without a tray the taskbar button is the only way back to the window.
+    const QScopedValueRollback<bool> guard(restoring_, true);
+    if (!form_.isVisible())
+        form_.showMinimized();
+    else if (!form_.isMinimized())
+        form_.setWindowState(form_.windowState() | Qt::WindowMinimized);
 }
 
 void TrayResidence::lock() {

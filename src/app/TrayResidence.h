@@ -20,7 +20,9 @@ class UnlockPassword;
 // - A double-click on the icon with any button, and the desktop restoring the minimised window
 //   (taskbar, window manager), restore the tool, then TrayIcon1Restore runs.
 // - In run-script mode TrayIcon1Restore hides the window and asks for the unlock password; only the
-//   right one shows it again, on page index 4. While locked the window is covered, so that nothing of it
+//   right one shows it again, on page index 4. Where the desktop has no tray, the locked window waits
+//   minimised on the taskbar instead of hidden, so that a refused prompt never leaves the tool
+//   unreachable. While locked the window is covered, so that nothing of it
 //   can be seen however it gets mapped.
 // - Only closing the main window ends the program; closing the dialogs never does.
 // GUI thread only; every object given must outlive this one.
@@ -48,6 +50,9 @@ protected:
 
 private:
     void minimiseCommand();
+    // Takes the window out of sight while it is locked: hidden where the tray icon is the way back,
+    // minimised on the taskbar where the desktop has no tray.
+    void putAway();
     void lock();
     void showUnlocked();
 
