@@ -18,17 +18,25 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == parent() && event->type() == type_) {
-            if (type_ != QEvent::MouseButtonRelease || IsClick(static_cast<QWidget*>(watched), event))
+            if (Takes(static_cast<QWidget*>(watched), event))
                 handler_(event);
         }
         return false;
     }
 
 private:
-    // A click is a left-button release inside the widget.
-    static bool IsClick(QWidget* widget, QEvent* event) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint());
+    // A click is a left-button release inside the widget, a double-click the left button's.
+    static bool Takes(QWidget* widget, QEvent* event) {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint());
+        }
+        case QEvent::MouseButtonDblClick:
+            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        default:
+            return true;
+        }
     }
 
     QEvent::Type type_;

@@ -166,6 +166,26 @@ private slots:
         QCOMPARE(rig.device->writtenReports().size(), 2u);
     }
 
+    // Only the left button's double-click puts the device into firmware-update mode.
+    void labelDoubleClickIsTheLeftButtons_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("sends");
+        QTest::newRow("left") << Qt::LeftButton << true;
+        QTest::newRow("right") << Qt::RightButton << false;
+        QTest::newRow("middle") << Qt::MiddleButton << false;
+    }
+    void labelDoubleClickIsTheLeftButtons() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, sends);
+        Rig rig;
+        QTest::mouseDClick(rig.form.Label6, button);
+        Rig::settle();
+        const std::vector<QByteArray> expected =
+            sends ? std::vector<QByteArray>{QByteArray(1, '\0') + Command("26262626")}
+                  : std::vector<QByteArray>{};
+        QCOMPARE(rig.device->writtenReports(), expected);
+    }
+
     void noDeviceSendsNothing() {
         Rig rig;
         rig.controller.unplug(rig.device);

@@ -162,6 +162,36 @@ private slots:
         QVERIFY(form_->cbbIntype->isEnabled());
     }
 
+    // The hidden double-click handlers answer the left button only.
+    void doubleClickIsTheLeftButtons_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("acts");
+        const std::pair<const char*, Qt::MouseButton> buttons[] = {
+            {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+        for (const char* control : {"Memo1", "Label10", "Label2"})
+            for (const auto& [name, button] : buttons)
+                QTest::addRow("%s, %s", control, name)
+                    << QString::fromLatin1(control) << button << (button == Qt::LeftButton);
+    }
+    void doubleClickIsTheLeftButtons() {
+        QFETCH(QString, control);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, acts);
+        form_->PageControl1->setCurrentWidget(form_->TabSheet3);
+        form_->LogMessage(QStringLiteral("one"));
+        form_->FlushLog();
+        QWidget* widget = control == QStringLiteral("Memo1") ? form_->Memo1->viewport()
+                                                             : form_->findChild<QWidget*>(control);
+        QVERIFY(widget && widget->isVisible());
+
+        QTest::mouseDClick(widget, button);
+        const bool acted = control == QStringLiteral("Memo1")     ? logLines().isEmpty()
+                           : control == QStringLiteral("Label10") ? form_->cbbIntype->isVisible()
+                                                                  : form_->edtStr->maxLength() == 18;
+        QCOMPARE(acted, acts);
+    }
+
     void doubleClickOnLabel2RaisesTheStringLimit() {
         form_->PageControl1->setCurrentWidget(form_->TabSheet3);
         QLineEdit* edit = form_->edtStr;
