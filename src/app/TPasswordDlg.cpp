@@ -59,6 +59,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TPasswordDlg::showEvent(QShowEvent* event) {
+    corrections_ = 0;
     centre();
     QDialog::showEvent(event);
     // The window manager's frame is known once the dialog is on the screen.
@@ -70,10 +71,34 @@ void TPasswordDlg::showEvent(QShowEvent* event) {
 }
 
 bool TPasswordDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
-        frameGeometry().center() != target_)
-        centre();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        recentre();
+        // Asked again once on the screen: the window manager may have given the focus elsewhere
+        // meanwhile (to what the main window left when it went away).
+        if (!isActiveWindow())
+            activateWindow();
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void TPasswordDlg::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (isVisible())
+        recentre();
+}
+
+void TPasswordDlg::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        recentre();
+}
+
+void TPasswordDlg::recentre() {
+    // A few corrections at most, should the window manager insist on a place of its own.
+    if (frameGeometry().center() != target_ && corrections_ < 3) {
+        ++corrections_;
+        centre();
+    }
 }
 
 void TPasswordDlg::centre() {

@@ -26,11 +26,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    // Centres the frame on the screen; once the window manager has framed the dialog, again if needed.
+    // Centres the frame on the screen; once the window manager has framed or placed the dialog, again
+    // if needed.
     void centre();
+    void recentre();
     QPoint target_;
+    int corrections_ = 0;
 };
 
 } // namespace pinkeys

@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/TrayIcon.h"
+#include "platform/linux/x11/X11WindowHints.h"
 #include "ui/TForm1.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,7 @@ void TrayResidence::restore() {
             // maps the window.
             putAway();
         } else {
+            mapNormally();
             if (form_.isMinimized())
                 form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
             if (away)
@@ -173,6 +175,14 @@ void TrayResidence::putAway() {
         form_.setWindowState(form_.windowState() | Qt::WindowMinimized);
 }
 
+void TrayResidence::mapNormally() {
+    // The window may have been restored by the desktop since it was shown minimised (the toolkit then
+    // keeps the minimised start in its hints), or leaving the minimised state may map it before the
+    // toolkit updates them: either way the window manager would minimise the window it maps again.
+    if (!form_.isVisible() && QGuiApplication::platformName() == QStringLiteral("xcb"))
+        SetX11InitialStateNormal(form_.winId());
+}
+
 void TrayResidence::lock() {
     cover_->cover();
 }
@@ -181,6 +191,7 @@ void TrayResidence::showUnlocked() {
     const QScopedValueRollback<bool> guard(restoring_, true);
     cover_->uncover();
     inTray_ = false;
+    mapNormally();
     if (form_.isMinimized())
         form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
     form_.show();

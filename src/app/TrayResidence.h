@@ -53,6 +53,8 @@ private:
     // Takes the window out of sight while it is locked: hidden where the tray icon is the way back,
     // minimised on the taskbar where the desktop has no tray.
     void putAway();
+    // Before a hidden window is shown again: it comes up as shown, not minimised.
+    void mapNormally();
     void lock();
     void showUnlocked();
 
