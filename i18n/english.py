@@ -212,4 +212,6 @@ ENGLISH = {
     "载入配置方案：%1": "Loading profile: %1",
     "配置方案已写入": "Profile written",
     "配置方案未写完：%1": "Profile not written to the end: %1",
+    "找不到要打开的文件或文件夹：": "File or folder to open not found: ",
+    "第%1行的延时不是数字，运行停止：%2": "The delay of line %1 is not a number; the run stops: %2",
 }

@@ -28,7 +28,7 @@ void Decode(benchmark::State& state) {
 BENCHMARK(Decode)->Arg(200)->Arg(1'400'000)->Unit(benchmark::kMillisecond);
 
 void Encode(benchmark::State& state) {
-    const QStringList lines = DecodeScriptFile(Script(static_cast<int>(state.range(0))));
+    const ScriptLines lines = DecodeScriptFile(Script(static_cast<int>(state.range(0))));
     for (auto _ : state)
         benchmark::DoNotOptimize(EncodeScriptFile(lines));
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -7,7 +7,7 @@
 // encode again to text that decodes to as many lines.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-    const QStringList lines = pinkeys::DecodeScriptFile(input);
+    const QStringList lines = pinkeys::DecodeScriptFile(input).toList();
     const qsizetype lineEnds = input.count('\r') + input.count('\n');
     if (lines.size() > lineEnds + 1)
         __builtin_trap();

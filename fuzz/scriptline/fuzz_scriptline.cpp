@@ -21,7 +21,7 @@ int AsciiLayout(char32_t c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-    for (const QString& line : pinkeys::DecodeScriptFile(input)) {
+    for (const QString& line : pinkeys::DecodeScriptFile(input).toList()) {
         const std::optional<pinkeys::ScriptStep> step = pinkeys::DecideStep(line, AsciiLayout);
         if (!step)
             continue;

@@ -1,11 +1,11 @@
 #include "automation/RunThread.h"
 
-#include "automation/ScriptLine.h"
 #include "automation/ScriptStep.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/ThreadClock.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <vector>
 
 namespace pinkeys {
@@ -72,13 +72,14 @@ private:
     bool button_ = false;
 };
 
-RunThread::RunThread(RunEnvironment environment, RunLogHandOff log, std::stop_token stop)
-    : environment_(std::move(environment)), log_(std::move(log)), stop_(std::move(stop)) {}
+RunThread::RunThread(RunEnvironment environment, RunLogHandOff log, std::stop_token stop, QString appDir)
+    : environment_(std::move(environment)), log_(std::move(log)), stop_(std::move(stop)),
+      appDir_(std::move(appDir)) {}
 
 RunThread::~RunThread() = default;
 
-void RunThread::SetScript(const QString& text) {
-    script_ = text;
+void RunThread::SetScript(const ScriptLines& lines) {
+    script_ = lines;
 }
 
 bool RunThread::RunnerLog(const QString& text) {
@@ -94,15 +95,19 @@ void RunThread::Execute() {
     };
     ThreadClock& clock = *environment_.clock;
 
-    const QStringList lines = SplitScriptText(script_);
-    if (!RunnerLog(StartLogLine(static_cast<int>(lines.size()))))
+    if (!RunnerLog(StartLogLine(static_cast<int>(script_.size()))))
         return;
-    for (const QString& line : lines) {
+    int lineNumber = 0;
+    for (QStringView view : script_) {
+        ++lineNumber;
+        const QString line = view.toString();
         if (stop_.stop_requested() || !RunnerLog(line))
             return;
         const std::optional<ScriptStep> step = DecideStep(line, lookup);
-        if (!step)
+        if (!step) {
+            RunnerLog(BadDelayLogLine(lineNumber, line));
             return;
+        }
         if (!Perform(*step, line, injector.get(), held))
             return;
         if (step->delay > 0) {
@@ -133,9 +138,13 @@ bool RunThread::Perform(const ScriptStep& step, const QString& line, InputInject
         if (!step.point)
             return true;
         return injector ? ClickAt(step.point->x(), step.point->y(), held) : InputUnavailable();
-    case ScriptStep::Kind::OpenItem:
-        environment_.launcher->openItem(step.parameter);
+    case ScriptStep::Kind::OpenItem: {
+        const OpenItemTarget item = OpenTargetOf(step.parameter, appDir_);
+        if (!item.webAddress && (item.target.isEmpty() || !QFileInfo::exists(item.target)))
+            return RunnerLog(OpenItemMissingLogLine(item.target));
+        environment_.launcher->openItem(item.target);
         return true;
+    }
     case ScriptStep::Kind::NoOp:
         return true;
     case ScriptStep::Kind::Unknown:

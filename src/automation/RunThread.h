@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/RunLogHandOff.h"
+#include "core/ScriptLines.h"
 #include "platform/InputInjector.h"
 
 #include <QString>
@@ -26,7 +27,8 @@ struct RunEnvironment {
 // One run of a script, performed by Execute() on the thread of the run (the script engine makes the
 // thread and waits for its end). It gets its own copy of the script and performs the lines one after
 // the other: program starts, key presses (held 20 ms, with the modifiers a character needs around the
-// key), left clicks (held 10 ms), openings and waits, handing every log line to the GUI thread. A stop
+// key), left clicks (held 10 ms), openings and waits, handing every log line to the GUI thread. Paths
+// that an open step names are relative to appDir; a missing one is logged and nothing is opened. A stop
 // request ends it before its next step and cuts short
 // a hold or a wait; whatever ends the run, no key or button it pressed stays down.
 class RunThread {
@@ -34,11 +36,11 @@ public:
     static constexpr std::chrono::milliseconds KeyHold{20};
     static constexpr std::chrono::milliseconds ClickHold{10};
 
-    RunThread(RunEnvironment environment, RunLogHandOff log, std::stop_token stop);
+    RunThread(RunEnvironment environment, RunLogHandOff log, std::stop_token stop, QString appDir);
     ~RunThread();
 
-    // The script: the list's lines, each followed by CR LF. Called once, before the start.
-    void SetScript(const QString& text);
+    // The script, shared with whoever gave it. Called once, before the start.
+    void SetScript(const ScriptLines& lines);
     // The run itself, on the calling thread.
     void Execute();
 
@@ -54,7 +56,8 @@ private:
     RunEnvironment environment_;
     RunLogHandOff log_;
     std::stop_token stop_;
-    QString script_;
+    QString appDir_;
+    ScriptLines script_;
     bool inputUnavailableLogged_ = false;
 };
 

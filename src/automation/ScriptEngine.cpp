@@ -1,6 +1,5 @@
 #include "automation/ScriptEngine.h"
 
-#include "automation/ScriptLine.h"
 #include "automation/ScriptStep.h"
 #include "core/HandlerGuard.h"
 #include "core/ScriptFile.h"
@@ -73,14 +72,13 @@ void ScriptEngine::reap() {
     });
 }
 
-void ScriptEngine::start(const QStringList& lines) {
+void ScriptEngine::start(const ScriptLines& lines) {
     if (closing_)
         return;
-    const QString text = JoinScriptText(lines);
     log_.write(tr("脚本线程启动..."));
-    launch([this, text](Run& run) {
-        RunThread thread(environment_, handOff_, run.stop.get_token());
-        thread.SetScript(text);
+    launch([this, lines, appDir = AppDir()](Run& run) {
+        RunThread thread(environment_, handOff_, run.stop.get_token(), appDir);
+        thread.SetScript(lines);
         thread.Execute();
     });
 }
@@ -92,7 +90,7 @@ int ScriptEngine::hold() {
     return ticket;
 }
 
-bool ScriptEngine::startHeld(int ticket, const QStringList& lines) {
+bool ScriptEngine::startHeld(int ticket, const ScriptLines& lines) {
     if (held_.erase(ticket) == 0 || closing_)
         return false;
     start(lines);
@@ -105,13 +103,14 @@ void ScriptEngine::runPinScript(int pinCode, std::optional<DeviceSession::Id> de
     if (second == last)
         return;
     last = second;
-    const QString path = AppDir() + PinScriptFileName(pinCode);
+    const QString appDir = AppDir();
+    const QString path = appDir + PinScriptFileName(pinCode);
     // With a lookup the run's thread logs where the script comes from, once it knows.
     if (!lookup)
         log_.write(path);
     if (closing_)
         return;
-    const auto body = [this, path, pinCode, device, lookup = std::move(lookup)](Run& run) {
+    const auto body = [this, appDir, path, pinCode, device, lookup = std::move(lookup)](Run& run) {
         const std::stop_token stop = run.stop.get_token();
         std::optional<PinScript> kept;
         if (lookup) {
@@ -124,11 +123,11 @@ void ScriptEngine::runPinScript(int pinCode, std::optional<DeviceSession::Id> de
             if (!handOff_.write(kept ? kept->origin : path, stop))
                 return;
         }
-        QStringList lines;
+        ScriptLines lines;
         if (kept) {
             if (!handOff_.write(tr("执行电脑脚本操作") + QString::number(pinCode), stop))
                 return;
-            lines = std::move(kept->lines);
+            lines = kept->lines;
         } else {
             // Every look at the file happens here, on the run's thread: a file on a hung network mount
             // holds this run only.
@@ -146,17 +145,16 @@ void ScriptEngine::runPinScript(int pinCode, std::optional<DeviceSession::Id> de
                 return;
             }
         }
-        const QString text = JoinScriptText(lines);
         const bool shown = handOff_.call(
-            [this, device, pinCode, lines = std::move(lines)] {
+            [this, device, pinCode, lines] {
                 emit pinScriptLoaded(device, pinCode, lines);
                 log_.write(tr("脚本线程启动..."));
             },
             stop);
         if (!shown)
             return;
-        RunThread thread(environment_, handOff_, stop);
-        thread.SetScript(text);
+        RunThread thread(environment_, handOff_, stop, appDir);
+        thread.SetScript(lines);
         thread.Execute();
     };
     try {

@@ -2,6 +2,7 @@
 
 #include "automation/RunLogHandOff.h"
 #include "automation/RunThread.h"
+#include "core/ScriptLines.h"
 #include "device/DeviceSession.h"
 
 #include <QObject>
@@ -37,13 +38,13 @@ public:
 
     // Starts one run over `lines` now; logs "脚本线程启动...". Throws std::system_error when no thread
     // can be made (nothing runs then).
-    void start(const QStringList& lines);
+    void start(const ScriptLines& lines);
 
     // A run announced ahead of its start (a countdown): the emergency stop counts it as a run and
     // cancels it; so does the end of the event loop. hold() returns its ticket; startHeld() starts it
     // over `lines`, unless it was cancelled (false then); either way the ticket is used up.
     int hold();
-    bool startHeld(int ticket, const QStringList& lines);
+    bool startHeld(int ticket, const ScriptLines& lines);
 
     // A pin's script kept elsewhere than in the pin's file (a profile applied to the device): where it
     // comes from, for the log, and its lines.
@@ -76,9 +77,10 @@ public:
     void runRequestsOf(DeviceSession& session);
 
 signals:
-    // A pin's script file was read for a run that starts now (the window shows its lines).
+    // A pin's script file was read for a run that starts now (the window shows its lines; they are
+    // shared with the run, not copied).
     void pinScriptLoaded(std::optional<pinkeys::SessionDevice::Id> device, int pinCode,
-                         const QStringList& lines);
+                         const pinkeys::ScriptLines& lines);
     // A run has ended (finished, stopped or failed) and its thread is joined; runningCount() tells how
     // many go on.
     void runEnded();

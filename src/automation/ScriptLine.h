@@ -18,9 +18,4 @@ QString FormatScriptLine(const QString& operation, const QString& parameter, con
 // count, and a line without "|" is one field.
 QStringList SplitFields(const QString& line);
 
-// A run's script text is the list's lines, each followed by CR LF.
-QString JoinScriptText(const QStringList& lines);
-// The lines of a script text: CR LF, LF or CR end a line; the line end after the last line adds none.
-QStringList SplitScriptText(const QString& text);
-
 } // namespace pinkeys

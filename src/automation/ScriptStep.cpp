@@ -3,6 +3,7 @@
 #include "automation/ScriptLine.h"
 #include "core/TextUtil.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <QCoreApplication>
@@ -168,6 +169,18 @@ std::optional<ScriptStep> DecideStep(const QString& line, const CharacterKeyLook
     return step;
 }
 
+OpenItemTarget OpenTargetOf(const QString& parameter, const QString& appDir) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (parameter.isEmpty())
+        return {};
+    if (scheme.match(parameter).hasMatch())
+        return {true, parameter};
+    if (parameter.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return {true, QStringLiteral("http://") + parameter};
+    const QString path = QDir::isAbsolutePath(parameter) ? parameter : QDir(appDir).filePath(parameter);
+    return {false, QDir::cleanPath(path)};
+}
+
 QString StartLogLine(int lineCount) {
     return Text::tr("开始运行：共%n 条指令", nullptr, lineCount);
 }
@@ -186,6 +199,14 @@ QString DelayLogLine(int ms) {
 
 QString UnknownStepLogLine(const QString& line) {
     return Text::tr("无法解析指令：") + line;
+}
+
+QString OpenItemMissingLogLine(const QString& path) {
+    return Text::tr("找不到要打开的文件或文件夹：") + path;
+}
+
+QString BadDelayLogLine(int lineNumber, const QString& line) {
+    return Text::tr("第%1行的延时不是数字，运行停止：%2").arg(QString::number(lineNumber), line);
 }
 
 QString EndLogLine() {

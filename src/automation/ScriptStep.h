@@ -60,12 +60,27 @@ char32_t KeyStepCharacter(const QString& parameter);
 // nullopt without a ",".
 std::optional<QPoint> ParseClickParameter(const QString& parameter);
 
+// Where an open step goes: a web address, or a file or folder path.
+struct OpenItemTarget {
+    bool webAddress = false;
+    // The address as the desktop's opener gets it, or the absolute, cleaned path; empty when the
+    // parameter names nothing.
+    QString target;
+};
+// Text with a URL scheme (two or more characters before the ":", so that "C:\\x" is no address) or
+// starting with "www." (which gets "http://") is a web address; anything else is a path, relative to
+// appDir unless absolute. The empty text names nothing.
+OpenItemTarget OpenTargetOf(const QString& parameter, const QString& appDir);
+
 // The run's log texts.
 QString StartLogLine(int lineCount);
 QString KeyLogLine(int code);
 QString ClickLogLine(QPoint point);
 QString DelayLogLine(int ms);
 QString UnknownStepLogLine(const QString& line);
+QString OpenItemMissingLogLine(const QString& path);
+// The line, numbered from 1, whose delay is not a number: the run ends there.
+QString BadDelayLogLine(int lineNumber, const QString& line);
 QString EndLogLine();
 // The emergency stop's line: how many runs it stopped, in the plural form the number takes.
 QString EmergencyStopLogLine(int stoppedRuns);

@@ -24,4 +24,15 @@ QString HexBytes(const std::uint8_t* bytes, int count) {
     return out;
 }
 
+QString Shortened(QStringView text, qsizetype maxCharacters) {
+    if (text.size() <= maxCharacters)
+        return text.toString();
+    qsizetype kept = maxCharacters;
+    if (kept > 0 && text[kept - 1].isHighSurrogate())
+        --kept;
+    QString shown = text.first(kept).toString();
+    shown += QChar(0x2026);
+    return shown;
+}
+
 } // namespace pinkeys

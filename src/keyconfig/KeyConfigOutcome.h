@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScriptLines.h"
 #include "keyconfig/KeyConfigReport.h"
 #include "keyconfig/KeyConfigSettings.h"
 
@@ -41,7 +42,7 @@ struct KeyConfigOutcome {
     std::exception_ptr error;
     bool send = false;
     std::optional<QString> scriptFile;
-    QStringList scriptLines;
+    ScriptLines scriptLines;
     bool store = false;
     // The pin selector's index (also when it is hidden); may lie outside the ten slots.
     int storeSlot = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScriptLines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -88,7 +90,7 @@ struct KeyConfigSettings {
     AbsPointerTabSettings absPointer;
     JoystickTabSettings joystick;
     // PC-operation tab: the lines of ListBox1.
-    QStringList script;
+    ScriptLines script;
 
     bool uiIsChinese = true;
 };

@@ -13,8 +13,8 @@ public:
     // arguments, split by Qt's rules (blanks separate, double quotes group). False, with a reason in
     // *error, when no program was started.
     virtual bool startProgram(const QString& commandLine, QString* error) = 0;
-    // Opens a file, folder or web address with the program the desktop associates with it; its outcome
-    // is not reported.
+    // Opens a web address, or a file or folder given by its absolute path, with the program the desktop
+    // associates with it; its outcome is not reported.
     virtual void openItem(const QString& item) = 0;
 };
 

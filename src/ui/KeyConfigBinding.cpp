@@ -115,7 +115,7 @@ KeyConfigSettings KeyConfigBinding::readSettings() const {
     joystick.y = form_.edtJoyY->text();
     joystick.z = form_.edtJoyZ->text();
 
-    settings.script = ScriptListLines(*form_.ListBox1);
+    settings.script = form_.ListBox1->lines();
     settings.uiIsChinese = form_.uiIsChinese();
     return settings;
 }

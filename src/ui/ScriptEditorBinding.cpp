@@ -16,9 +16,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <functional>
 
 namespace pinkeys {
 namespace {
@@ -35,7 +36,7 @@ ScriptEditorBinding::ScriptEditorBinding(TForm1& form, ScriptEngine& engine, Dia
     connect(form.btnRun, &QPushButton::clicked, this, Guarded(this, [this] { btnRunClick(); }));
     connect(
         &engine_, &ScriptEngine::pinScriptLoaded, this,
-        [this](std::optional<SessionDevice::Id>, int, const QStringList& lines) { showPinScript(lines); });
+        [this](std::optional<SessionDevice::Id>, int, const ScriptLines& lines) { showPinScript(lines); });
     connect(form.Button3, &QPushButton::clicked, this, Guarded(this, [this] { Button3Click(); }));
     connect(form.btndel, &QPushButton::clicked, this, Guarded(this, [this] { btndelClick(); }));
     connect(form.btnClr, &QPushButton::clicked, this, Guarded(this, [this] { btnClrClick(); }));
@@ -54,9 +55,9 @@ void ScriptEditorBinding::Button3Click() {
 
 void ScriptEditorBinding::btndelClick() {
     const int row = form_.ListBox1->currentRow();
-    if (row < 0 || !form_.ListBox1->item(row)->isSelected())
+    if (row < 0 || !form_.ListBox1->isRowSelected(row))
         return;
-    delete form_.ListBox1->takeItem(row);
+    form_.ListBox1->removeRow(row);
     // As after any removal, no line is selected, so a second click removes nothing more.
     form_.ListBox1->setCurrentRow(-1);
     form_.ListBox1->clearSelection();
@@ -66,18 +67,47 @@ void ScriptEditorBinding::btnClrClick() {
     form_.ListBox1->clear();
 }
 
+ScriptEditorBinding::~ScriptEditorBinding() {
+    if (loader_.joinable())
+        loader_.join();
+}
+
 void ScriptEditorBinding::btnloadClick() {
+    if (loading_)
+        return;
     const QString path = dialogs_.openFileName();
     if (path.isEmpty())
         return;
-    SetScriptListLines(*form_.ListBox1, LoadScriptFile(path));
+    if (loader_.joinable())
+        loader_.join();
+    loading_ = true;
+    form_.btnload->setEnabled(false);
+    // The file is read and decoded on a thread of its own: a script of megabytes, or a slow disk, holds
+    // only that thread. The binding waits for it before it goes, so the queued call finds it alive.
+    loader_ = std::thread([this, path] {
+        std::function<void()> apply;
+        try {
+            apply = [this, lines = LoadScriptFile(path)] { form_.ListBox1->setLines(lines); };
+        } catch (...) {
+            apply = [error = std::current_exception()] { std::rethrow_exception(error); };
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, apply = std::move(apply)] {
+                loading_ = false;
+                form_.btnload->setEnabled(true);
+                // A load error leaves through the event loop into the error box.
+                apply();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ScriptEditorBinding::btnsavescClick() {
     const QString path = dialogs_.saveFileName();
     if (path.isEmpty())
         return;
-    SaveScriptFile(path, ScriptListLines(*form_.ListBox1));
+    SaveScriptFile(path, form_.ListBox1->lines());
 }
 
 void ScriptEditorBinding::cbbOpChange(int itemIndex) {
@@ -102,7 +132,7 @@ void ScriptEditorBinding::edtparaKeyPress(const QKeyEvent& event) {
 
 void ScriptEditorBinding::btnRunClick() {
     // The run takes the lines of the click: a device's script shown meanwhile does not replace them.
-    const QStringList lines = ScriptListLines(*form_.ListBox1);
+    const ScriptLines lines = form_.ListBox1->lines();
     form_.btnRun->setEnabled(false);
     form_.LogMessage(Text::tr("3秒后开始演示运行"));
     const int ticket = engine_.hold();
@@ -123,8 +153,8 @@ void ScriptEditorBinding::btnRunClick() {
 }
 
 // The list shows the pin's script that a device run has loaded; the focus goes to the log.
-void ScriptEditorBinding::showPinScript(const QStringList& lines) {
-    SetScriptListLines(*form_.ListBox1, lines);
+void ScriptEditorBinding::showPinScript(const ScriptLines& lines) {
+    form_.ListBox1->setLines(lines);
     if (form_.isVisible())
         form_.Memo1->setFocus();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScriptLines.h"
 #include "device/DeviceSession.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 
 #include <optional>
 #include <set>
+#include <thread>
 
 class QKeyEvent;
 
@@ -29,11 +31,15 @@ public:
 
     ScriptEditorBinding(TForm1& form, ScriptEngine& engine, Dialogs& dialogs, Clock& clock,
                         QObject* parent = nullptr);
+    // Waits for a load in progress.
+    ~ScriptEditorBinding() override;
 
     void Button3Click();
     void btndelClick();
     void btnClrClick();
-    // Throws FileError ("Cannot open file <path>") when the chosen file cannot be read; the list stays.
+    // Loads the chosen file off the GUI thread and then shows its lines in ListBox1; btnload is disabled
+    // meanwhile. A file that cannot be read raises FileError ("Cannot open file <path>") from the event
+    // loop, into the error box; the list stays.
     void btnloadClick();
     // Throws FileError ("Cannot create file <path>") when the file cannot be written; an existing file
     // stays whole.
@@ -50,13 +56,15 @@ public:
     void btnRunClick();
 
 private:
-    void showPinScript(const QStringList& lines);
+    void showPinScript(const ScriptLines& lines);
 
     TForm1& form_;
     ScriptEngine& engine_;
     Dialogs& dialogs_;
     Clock& clock_;
     std::set<int> keysSinceCharacter_;
+    std::thread loader_;
+    bool loading_ = false;
 };
 
 } // namespace pinkeys

@@ -1,6 +1,7 @@
 #include "ui/TForm1.h"
 
 #include "core/LogLine.h"
+#include "core/TextUtil.h"
 #include "device/EventLog.h"
 #include "ui/ControlFactory.h"
 #include "ui/EventHooks.h"
@@ -148,7 +149,7 @@ void TForm1::ShowLogRecord(const LogRecord& record) {
     const QString line = FormatLogLine(record.time, record.text);
     // Lines reach Memo1 in one piece at most every LogFlushMs: laying out the text widget once per
     // line would cap a stream of device reports at a few thousand lines a second.
-    pendingLog_.append(line);
+    pendingLog_.append(Shortened(line, ShownLogCharacters));
     if (pendingLog_.size() > MaxLogLines)
         pendingLog_.removeFirst();
     if (!logFlush_.isActive())

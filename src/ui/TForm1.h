@@ -22,6 +22,7 @@ class QTabWidget;
 namespace pinkeys {
 
 class EventLog;
+class ScriptList;
 class RadioGroup;
 struct LogRecord;
 
@@ -40,10 +41,12 @@ public:
 
     // Writes one line to the event log, which Memo1 shows as local date, time, ": ", text. Memo1 keeps
     // its newest MaxLogLines lines: when a batch would pass the cap, it is cut to its newest 90% of
-    // MaxLogLines lines in one step.
+    // MaxLogLines lines in one step. A line longer than ShownLogCharacters is shown cut there (laying
+    // out a line of megabytes would hold the window); lineLogged and the log file get it whole.
     void LogMessage(const QString& text);
     EventLog& eventLog() const { return log_; }
     static constexpr int MaxLogLines = 100000;
+    static constexpr qsizetype ShownLogCharacters = 1000;
     // Logged lines reach Memo1 together, LogFlushMs after the first of them (the signal lineLogged is
     // raised at once); FlushLog writes them now.
     static constexpr int LogFlushMs = 50;
@@ -186,7 +189,7 @@ public:
     QLineEdit* edtDelay{};
     QLabel* Label12{};
     QPushButton* Button3{};
-    QListWidget* ListBox1{};
+    ScriptList* ListBox1{};
     QPushButton* btnload{};
     QPushButton* btnsavesc{};
     QPushButton* btnClr{};

@@ -6,6 +6,7 @@
 #include "ui/CompactTabStyle.h"
 #include "ui/ControlFactory.h"
 #include "ui/RadioGroup.h"
+#include "ui/ScriptList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -385,7 +386,7 @@ void TForm1::BuildPcPage() {
     add->addWidget(Button3, 1, 4);
     add->setColumnStretch(3, 1);
 
-    ListBox1 = new QListWidget(tspc);
+    ListBox1 = new ScriptList(tspc);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setAccessibleName(tr("操作列表"));
     // An example script, in the words of cbbOp.

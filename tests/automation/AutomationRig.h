@@ -12,10 +12,12 @@
 #include "platform/fake/ScriptedDialogs.h"
 #include "ui/DeviceListBinding.h"
 #include "ui/ScriptEditorBinding.h"
+#include "ui/ScriptList.h"
 #include "ui/TForm1.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 
@@ -43,6 +45,18 @@ struct AutomationRig {
         });
     }
     ~AutomationRig() { engine.stopAll(); }
+
+    // Handles events until a load of "文件加载" has shown its lines or raised its error (or five seconds
+    // have passed).
+    bool finishLoading() {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!form.btnload->isEnabled() && elapsed.elapsed() < 5000)
+            QTest::qWait(1);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        return form.btnload->isEnabled();
+    }
 
     // Handles events until no run is left (or five seconds have passed).
     bool finishRuns() {

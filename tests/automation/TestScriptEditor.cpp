@@ -30,7 +30,7 @@ struct EditorRig : AutomationRig {
     static PinkeysApplication* app() {
         return qobject_cast<PinkeysApplication*>(QCoreApplication::instance());
     }
-    QStringList lines() const { return ScriptListLines(*form.ListBox1); }
+    QStringList lines() const { return form.ListBox1->lines().toList(); }
     // Lets a handler's error reach the error box.
     static void settle() {
         for (int i = 0; i < 5; ++i)
@@ -203,7 +203,7 @@ void TestScriptEditor::saveAndLoadRoundTrip() {
     WriteAll(startPath, EncodeScriptFile(StartLines));
     rig.dialogs.queueFileName(startPath);
     QTest::mouseClick(rig.form.btnload, Qt::LeftButton);
-    EditorRig::settle();
+    QVERIFY(rig.finishLoading());
     QCOMPARE(rig.lines(), StartLines);
     QVERIFY(rig.dialogs.texts(ScriptedDialogs::Kind::Error).empty());
 }
@@ -226,6 +226,7 @@ void TestScriptEditor::loadReadsAnyLineEnd() {
     WriteAll(dir.filePath("s.txt"), bytes);
     rig.dialogs.queueFileName(dir.filePath("s.txt"));
     QTest::mouseClick(rig.form.btnload, Qt::LeftButton);
+    QVERIFY(rig.finishLoading());
     QCOMPARE(rig.lines(), lines);
 }
 
@@ -236,7 +237,7 @@ void TestScriptEditor::invalidGbkLoadsTheOtherLines() {
     WriteAll(dir.filePath("bad.txt"), QByteArray("ok1\r\n\x81\r\n\xff\xfe\x80\r\nok2\r\n"));
     rig.dialogs.queueFileName(dir.filePath("bad.txt"));
     QTest::mouseClick(rig.form.btnload, Qt::LeftButton);
-    EditorRig::settle();
+    QVERIFY(rig.finishLoading());
     const QStringList lines = rig.lines();
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.first(), QStringLiteral("ok1"));
@@ -261,7 +262,7 @@ void TestScriptEditor::fileErrorsGoToTheErrorBox() {
     const QString missing = dir.filePath("none.txt");
     rig.dialogs.queueFileName(missing);
     QTest::mouseClick(rig.form.btnload, Qt::LeftButton);
-    EditorRig::settle();
+    QVERIFY(rig.finishLoading());
     auto errors = rig.dialogs.texts(ScriptedDialogs::Kind::Error);
     QCOMPARE(errors.size(), 1u);
     QVERIFY2(errors[0].startsWith(QStringLiteral("Cannot open file ") + missing), qPrintable(errors[0]));

@@ -55,6 +55,8 @@ private slots:
     void startListFromTheButton();
     void steps_data();
     void steps();
+    void openItems_data();
+    void openItems();
     void runKeepsItsOwnCopy();
     void severalRunsAtOnce();
     void runsGoOnWhileAModalWindowIsOpen();
@@ -165,8 +167,12 @@ void TestScriptRunner::steps_data() {
         {QStringLiteral("无法启动程序：nosuchprogram --x"), QStringLiteral("延时1毫秒"), end}, none,
         {"start nosuchprogram --x"});
     QTest::newRow("delay not a number ends the run")
-        << QStringList{QStringLiteral("运行程序 |notepad|abc"), QStringLiteral("无操作 ||1")}
-        << QStringList{QStringLiteral("运行程序 |notepad|abc")} << none << none;
+        << QStringList{QStringLiteral("无操作 ||1"), QStringLiteral("运行程序 |notepad|abc"),
+                       QStringLiteral("无操作 ||1")}
+        << QStringList{QStringLiteral("无操作 ||1"), QStringLiteral("延时1毫秒"),
+                       QStringLiteral("运行程序 |notepad|abc"),
+                       QStringLiteral("第2行的延时不是数字，运行停止：运行程序 |notepad|abc")}
+        << none << none;
     QTest::newRow("empty line") << QStringList{"", QStringLiteral("无操作 ||1")}
                                 << QStringList{"", QStringLiteral("无法解析指令："),
                                                QStringLiteral("无操作 ||1"), QStringLiteral("延时1毫秒"), end}
@@ -189,6 +195,79 @@ void TestScriptRunner::steps() {
                           log);
     QCOMPARE(rig.input.texts(), input);
     QCOMPARE(rig.launcher->texts(), programs);
+}
+
+// An open step opens web addresses as they are and files and folders by their path, relative to the app
+// folder; a path that does not exist is logged and nothing is started. %DIR% stands for the app folder.
+void TestScriptRunner::openItems_data() {
+    QTest::addColumn<QString>("parameter");
+    // What the launcher is asked to open; empty: nothing, and the line about the missing path is logged.
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("https") << "https://example.com/a?b=1"
+                           << "https://example.com/a?b=1" << "";
+    QTest::newRow("mailto") << "mailto:someone@example.com"
+                            << "mailto:someone@example.com" << "";
+    QTest::newRow("file URL") << "file:///tmp"
+                              << "file:///tmp" << "";
+    QTest::newRow("www") << "www.example.com"
+                         << "http://www.example.com" << "";
+    QTest::newRow("WWW") << "WWW.Example.com"
+                         << "http://WWW.Example.com" << "";
+    QTest::newRow("relative missing") << "notes.txt"
+                                      << ""
+                                      << "%DIR%/notes.txt";
+    QTest::newRow("host-like name missing") << "example.com"
+                                            << ""
+                                            << "%DIR%/example.com";
+    QTest::newRow("relative existing") << "present.txt"
+                                       << "%DIR%/present.txt"
+                                       << "";
+    QTest::newRow("relative folder") << "docs"
+                                     << "%DIR%/docs"
+                                     << "";
+    QTest::newRow("relative, cleaned") << "docs/../present.txt"
+                                       << "%DIR%/present.txt"
+                                       << "";
+    QTest::newRow("absolute existing") << "%DIR%/docs/inner.txt"
+                                       << "%DIR%/docs/inner.txt"
+                                       << "";
+    QTest::newRow("absolute missing") << "/nonexistent-pinkeys/x.txt"
+                                      << ""
+                                      << "/nonexistent-pinkeys/x.txt";
+    QTest::newRow("drive letter is no scheme") << "C:\\notes.txt"
+                                               << ""
+                                               << "%DIR%/C:\\notes.txt";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+}
+
+void TestScriptRunner::openItems() {
+    QFETCH(QString, parameter);
+    QFETCH(QString, opened);
+    QFETCH(QString, missing);
+    QTemporaryDir dir;
+    SetAppDirOverride(dir.path());
+    QVERIFY(QDir(dir.path()).mkpath("docs"));
+    for (const char* name : {"present.txt", "docs/inner.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto inDir = [&dir](QString text) { return text.replace(QStringLiteral("%DIR%"), dir.path()); };
+    AutomationRig rig;
+    const QString line = QStringLiteral("打开文件/网址 |%1|0").arg(inDir(parameter));
+    SetLines(rig, {line});
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    SetAppDirOverride({});
+    QStringList log{line};
+    if (opened.isEmpty())
+        log << QStringLiteral("找不到要打开的文件或文件夹：") + inDir(missing);
+    log << QStringLiteral("运行结束");
+    QCOMPARE(rig.log.mid(3), log);
+    QCOMPARE(rig.launcher->texts(),
+             opened.isEmpty() ? QStringList{} : QStringList{QStringLiteral("open ") + inDir(opened)});
 }
 
 void TestScriptRunner::runKeepsItsOwnCopy() {
@@ -299,7 +378,7 @@ void TestScriptRunner::deviceRequestsRunThePinsFile() {
                           pin3[1], "1,2", QStringLiteral("运行结束")}));
     QCOMPARE(rig.clock.waits(), std::vector<int>{});
     QCOMPARE(rig.form.ListBox1->count(), 2);
-    QCOMPARE(rig.form.ListBox1->item(1)->text(), pin3[1]);
+    QCOMPARE(rig.form.ListBox1->line(1), pin3[1]);
     QVERIFY(rig.finishRuns());
 
     // Within the same second nothing is taken, whatever the pin.
@@ -456,7 +535,7 @@ void TestScriptRunner::buttonRunsTheListOfItsClick() {
         device->inject(QByteArray::fromHex("002403"));
         QElapsedTimer waited;
         waited.start();
-        while (rig.form.ListBox1->item(0)->text() != QStringLiteral("按下键盘 |z|0") &&
+        while (rig.form.ListBox1->line(0) != QStringLiteral("按下键盘 |z|0") &&
                waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         shown = true;

@@ -25,8 +25,6 @@ private slots:
     void defaultParameters();
     void splitsFields_data();
     void splitsFields();
-    void splitsScriptText_data();
-    void splitsScriptText();
     void parsesDelays_data();
     void parsesDelays();
     void findsTheOperationByKeyWord_data();
@@ -68,21 +66,6 @@ void TestScriptStep::splitsFields() {
     QFETCH(QString, line);
     QFETCH(QStringList, fields);
     QCOMPARE(SplitFields(line), fields);
-}
-
-void TestScriptStep::splitsScriptText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("lines");
-    QTest::newRow("joined list") << JoinScriptText({"a", "", "b"}) << QStringList{"a", "", "b"};
-    QTest::newRow("empty") << "" << QStringList{};
-    QTest::newRow("LF and CR") << "a\nb\rc" << QStringList{"a", "b", "c"};
-    QTest::newRow("one empty line") << "\r\n" << QStringList{""};
-}
-
-void TestScriptStep::splitsScriptText() {
-    QFETCH(QString, text);
-    QFETCH(QStringList, lines);
-    QCOMPARE(SplitScriptText(text), lines);
 }
 
 void TestScriptStep::parsesDelays_data() {

@@ -121,7 +121,7 @@ void TestScriptWords::englishWindowListsAndWritesEnglishWords() {
     QCOMPARE(combo->currentIndex(), -1);
     const QStringList startLines{"Run program |notepad|2000", "Press key |a|100", "Press key |[ENTER]|100",
                                  "Click at |333,290|1", "Open file/URL |https://www.example.com|100"};
-    QCOMPARE(ScriptListLines(*rig.form.ListBox1), startLines);
+    QCOMPARE(rig.form.ListBox1->lines().toList(), startLines);
 
     // The user picks "Press key" from the list and adds the line.
     combo->showPopup();
@@ -133,7 +133,7 @@ void TestScriptWords::englishWindowListsAndWritesEnglishWords() {
     QCOMPARE(rig.form.edtpara->text(), QStringLiteral("a"));
     QCOMPARE(rig.log, QStringList{"Put special keys in square brackets, like [F10]  [ENTER]"});
     QTest::mouseClick(rig.form.Button3, Qt::LeftButton);
-    QCOMPARE(ScriptListLines(*rig.form.ListBox1), startLines + QStringList{"Press key |a|1000"});
+    QCOMPARE(rig.form.ListBox1->lines().toList(), startLines + QStringList{"Press key |a|1000"});
 
     // Saved with the English words, ASCII bytes in the GBK file.
     QTemporaryDir dir;
@@ -169,7 +169,8 @@ void TestScriptWords::filesKeepTheirWords() {
         AutomationRig rig;
         rig.dialogs.queueFileName(path);
         QTest::mouseClick(rig.form.btnload, Qt::LeftButton);
-        QCOMPARE(ScriptListLines(*rig.form.ListBox1), mixed);
+        QVERIFY(rig.finishLoading());
+        QCOMPARE(rig.form.ListBox1->lines().toList(), mixed);
         rig.dialogs.queueFileName(dir.filePath("again.txt"));
         QTest::mouseClick(rig.form.btnsavesc, Qt::LeftButton);
         QCOMPARE(ReadAll(dir.filePath("again.txt")), bytes);

@@ -1,6 +1,7 @@
 #include "core/ScriptFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +11,30 @@ namespace {
 
 QByteArray Gbk(const char* utf8) {
     return EncodeScriptFile({QString::fromUtf8(utf8)}).chopped(2);
+}
+
+// The lines of a script file as decoded one line at a time, each with a decoder of its own.
+QStringList DecodedLineByLine(QByteArrayView bytes) {
+    QStringList lines;
+    qsizetype start = 0;
+    const auto take = [&](qsizetype end) {
+        QStringDecoder decoder("GBK");
+        QString line = decoder(bytes.sliced(start, end - start).toByteArray() + '\n');
+        if (line.endsWith(u'\n'))
+            line.chop(1);
+        lines << line;
+    };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        take(i);
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        take(bytes.size());
+    return lines;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -29,6 +54,7 @@ private slots:
     void roundTripThroughAFile();
     void failedSaveKeepsTheOldFile();
     void loadErrorsNameTheFile();
+    void loadsInPiecesAsLineByLine();
 };
 
 void TestScriptFile::decodesLines_data() {
@@ -50,7 +76,7 @@ void TestScriptFile::decodesLines_data() {
 void TestScriptFile::decodesLines() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    QCOMPARE(DecodeScriptFile(bytes), lines);
+    QCOMPARE(DecodeScriptFile(bytes).toList(), lines);
 }
 
 void TestScriptFile::encodesGbkWithCrLf() {
@@ -61,7 +87,7 @@ void TestScriptFile::encodesGbkWithCrLf() {
 
 void TestScriptFile::invalidBytesStayInTheirLine() {
     // A lead byte with no trail byte before the line end, and bytes GBK does not use.
-    const QStringList lines = DecodeScriptFile(QByteArray("ok1\r\n\x81\r\n\xff\xfe\x80\r\nok2\r\n"));
+    const QStringList lines = DecodeScriptFile(QByteArray("ok1\r\n\x81\r\n\xff\xfe\x80\r\nok2\r\n")).toList();
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.first(), QStringLiteral("ok1"));
     QCOMPARE(lines.last(), QStringLiteral("ok2"));
@@ -76,7 +102,7 @@ void TestScriptFile::roundTripThroughAFile() {
                             "", QString::fromUtf8("鼠标点击坐标 |333,290|1")};
     SaveScriptFile(path, lines);
     QVERIFY(ReadAll(path).endsWith("|1\r\n"));
-    QCOMPARE(LoadScriptFile(path), lines);
+    QCOMPARE(LoadScriptFile(path).toList(), lines);
     // Saving again replaces the file whole.
     SaveScriptFile(path, {"x"});
     QCOMPARE(ReadAll(path), QByteArray("x\r\n"));
@@ -112,6 +138,54 @@ void TestScriptFile::loadErrorsNameTheFile() {
     }
     // A folder is no script file either.
     QVERIFY_THROWS_EXCEPTION(FileError, LoadScriptFile(dir.path()));
+}
+
+// A file is read in pieces of 1 MiB: line ends, multi-byte characters and broken sequences that fall on
+// the border of two pieces, and lines longer than a piece, decode as they do line by line.
+void TestScriptFile::loadsInPiecesAsLineByLine() {
+    constexpr qsizetype Piece = 1024 * 1024;
+    const QByteArray han = Gbk("按");
+    QByteArray bytes;
+    const auto fillTo = [&bytes](qsizetype size, char c) {
+        bytes.append(size - bytes.size(), c);
+    };
+    // CR ends the first piece, its LF starts the second.
+    fillTo(Piece - 1, 'x');
+    bytes += "\r\n";
+    // A character whose two bytes lie in two pieces.
+    bytes += "line2 ";
+    fillTo(2 * Piece - 1, 'y');
+    bytes += han + "\n";
+    // A lead byte without its trail byte ends a piece; the line end starts the next one.
+    fillTo(3 * Piece - 1, 'z');
+    bytes += "\x81\r\n";
+    // A line longer than a piece, of characters that straddle each border.
+    bytes += 'q';
+    for (int i = 0; i < 700000; ++i)
+        bytes += han;
+    bytes += '\r';
+    for (int i = 0; i < 5000; ++i) {
+        bytes += Gbk("按下键盘 |a|0");
+        if (i % 100 == 0)
+            bytes += '\x81';
+        bytes += "\r\n";
+    }
+    bytes += "tail";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("3.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    const QStringList expected = DecodedLineByLine(bytes);
+    QCOMPARE(expected.size(), 5005);
+    QCOMPARE(expected[1].right(1), QString::fromUtf8("按"));
+    const QStringList loaded = LoadScriptFile(path).toList();
+    QCOMPARE(loaded.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QCOMPARE(loaded[i], expected[i]);
+    QCOMPARE(DecodeScriptFile(bytes).toList(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestScriptFile)

@@ -6,6 +6,7 @@
 #include "KeyConfigTests.h"
 
 #include "platform/AppPaths.h"
+#include "ui/ScriptList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -281,7 +282,7 @@ void TestPointerTabs::pcOperationWritesThePinScript() {
     form.ListBox1->addItem(QStringLiteral("打开文件/网址 |C:\\资料\\说明.txt|500"));
     QStringList lines;
     for (int i = 0; i < form.ListBox1->count(); ++i)
-        lines << form.ListBox1->item(i)->text();
+        lines << form.ListBox1->line(i);
     ClickButton1(rig);
 
     const QByteArray report = Report("10 03 05 08 00 00 40");

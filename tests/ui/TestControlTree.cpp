@@ -3,6 +3,7 @@
 #include "TestClock.h"
 #include "WidgetText.h"
 #include "device/EventLog.h"
+#include "ui/ScriptList.h"
 #include "ui/TForm1.h"
 
 #include <QCheckBox>
@@ -142,7 +143,7 @@ const ControlRow Controls[] = {
     {"edtDelay", "QLineEdit", "tspc", "1000", false},
     {"Label12", "QLabel", "tspc", "毫秒", false},
     {"Button3", "QPushButton", "tspc", "添加", false},
-    {"ListBox1", "QListWidget", "tspc", "", false},
+    {"ListBox1", "pinkeys::ScriptList", "tspc", "", false},
     {"btnload", "QPushButton", "tspc", "文件加载", false},
     {"btnsavesc", "QPushButton", "tspc", "另存文件", false},
     {"btnClr", "QPushButton", "tspc", "清空所有", false},
@@ -416,7 +417,7 @@ private slots:
         QList<QWidget*> fields;
         for (QWidget* w : form_->findChildren<QWidget*>()) {
             const bool field =
-                qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QListWidget*>(w);
+                qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w);
             // The edit inside an editable combo box is announced as the combo box.
             if (field && !qobject_cast<QComboBox*>(w->parentWidget()))
                 fields << w;

@@ -38,6 +38,9 @@ inline QStringList WidgetItems(const QWidget* w) {
     } else if (auto* list = qobject_cast<const QListWidget*>(w)) {
         for (int i = 0; i < list->count(); ++i)
             items << list->item(i)->text();
+    } else if (auto* view = qobject_cast<const QAbstractItemView*>(w)) {
+        for (int i = 0; i < view->model()->rowCount(); ++i)
+            items << view->model()->index(i, 0).data().toString();
     } else if (auto* group = qobject_cast<const RadioGroup*>(w)) {
         for (int i = 0; i < group->count(); ++i)
             items << group->itemText(i);
@@ -51,6 +54,8 @@ inline int WidgetIndex(const QWidget* w) {
         return combo->currentIndex();
     if (auto* list = qobject_cast<const QListWidget*>(w))
         return list->currentRow();
+    if (auto* view = qobject_cast<const QAbstractItemView*>(w))
+        return view->currentIndex().isValid() ? view->currentIndex().row() : -1;
     if (auto* group = qobject_cast<const RadioGroup*>(w))
         return group->itemIndex();
     return -2;

@@ -1,8 +1,6 @@
 #include "platform/linux/system/DesktopProgramLauncher.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QUrl>
 
 namespace pinkeys {
 
@@ -27,10 +25,7 @@ bool DesktopProgramLauncher::startProgram(const QString& commandLine, QString* e
 void DesktopProgramLauncher::openItem(const QString& item) {
     // The desktop's opener picks the program for the file, folder or address; it is given the item as
     // one argument, never through a shell.
-    const QUrl url = QUrl::fromUserInput(item, QDir::currentPath());
-    if (url.isValid())
-        QProcess::startDetached(QStringLiteral("xdg-open"),
-                                {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    QProcess::startDetached(QStringLiteral("xdg-open"), {item});
 }
 
 } // namespace pinkeys
