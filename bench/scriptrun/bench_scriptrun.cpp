@@ -1,11 +1,13 @@
 // Prints, for a script of four 1 MiB lines and one of 1.4 million short lines just under the 16 MiB
 // limit: the GUI thread's longest stall (a 5 ms timer on the GUI thread notes every gap between its
-// ticks) while a pin's run loads the file on its own thread, shows it in the list and runs it, and
+// ticks; on a busy machine they include time the thread waited for a processor, so the processor
+// time of the GUI thread's longest event is printed too) while a pin's run loads the file on its own thread, shows it in the list and runs it, and
 // while the editor's "文件加载" and "演示执行" load and run it; how long each run took; and the
 // process's memory: before, at its peak during each run, after the run and after the list is cleared.
 // The runs inject into a recording fake and wait on a clock that does not really wait; the event log
 // goes to the window and to a log file, as in the tool.
-// Run from a release build: QT_QPA_PLATFORM=offscreen build-release/bin/bench_scriptrun
+// Run from a release build: QT_QPA_PLATFORM=offscreen build-release/bin/bench_scriptrun [N]
+// (N short lines instead of as many as the limit takes).
 #include "app/LogFileWriter.h"
 #include "automation/ScriptEngine.h"
 #include "core/LogLine.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -36,6 +39,7 @@
 #include <string>
 
 #include <malloc.h>
+#include <time.h>
 
 using namespace pinkeys;
 
@@ -93,6 +97,56 @@ private:
     qint64 longest_ = 0;
 };
 
+// The processor time the calling thread has used, in ms.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Measures the processor time of every event the GUI thread handles from its event loop and keeps the
+// largest: what holds the GUI thread, unlike the stall probe's wall-clock gaps, does not depend on how
+// busy the rest of the machine is.
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_ > 0)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        const double cpuStart = ThreadCpuMs();
+        const QString what = QStringLiteral("%1 \"%2\" event %3")
+                                 .arg(QString::fromLatin1(receiver->metaObject()->className()),
+                                      receiver->objectName())
+                                 .arg(static_cast<int>(event->type()));
+        bool handled = false;
+        try {
+            handled = QApplication::notify(receiver, event);
+        } catch (...) {
+            --depth_;
+            throw;
+        }
+        --depth_;
+        const double ms = ThreadCpuMs() - cpuStart;
+        if (ms > slowestMs) {
+            slowestMs = ms;
+            slowest = what;
+        }
+        return handled;
+    }
+
+    double slowestMs = 0;
+    QString slowest;
+
+private:
+    int depth_ = 0;
+};
+
+TimingApplication* App() {
+    return static_cast<TimingApplication*>(QCoreApplication::instance());
+}
+
 template <class Done> void HandleEventsUntil(Done done) {
     QEventLoop loop;
     QTimer check;
@@ -138,6 +192,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 struct Figures {
     double stallMs;
+    QString slowestEvent;
     double seconds;
     long peakKiB;
 };
@@ -146,6 +201,7 @@ struct Figures {
 template <class Start> Figures Measure(Tool& tool, Start start) {
     StallProbe probe;
     ResetPeak();
+    App()->slowestMs = 0;
     QElapsedTimer elapsed;
     elapsed.start();
     probe.start();
@@ -156,7 +212,9 @@ template <class Start> Figures Measure(Tool& tool, Start start) {
     QTimer::singleShot(2 * TForm1::LogFlushMs, &settle, &QEventLoop::quit);
     settle.exec();
     const double stall = probe.stop();
-    return {stall, static_cast<double>(elapsed.nsecsElapsed()) / 1e9, StatusKiB("VmHWM")};
+    return {stall,
+            QStringLiteral("%1 ms in %2").arg(App()->slowestMs, 0, 'f', 1).arg(App()->slowest),
+            static_cast<double>(elapsed.nsecsElapsed()) / 1e9, StatusKiB("VmHWM")};
 }
 
 void Scenario(const char* name, const QByteArray& bytes, int pinCode) {
@@ -179,6 +237,7 @@ void Scenario(const char* name, const QByteArray& bytes, int pinCode) {
                         "after +%6.1f MiB\n",
                         what, f.stallMs, f.seconds, MiB(f.peakKiB - ready), MiB(f.peakKiB - ready) / fileMiB,
                         MiB(after - ready));
+            std::printf("  %-34s largest GUI thread CPU time of one event: %s\n", "", qPrintable(f.slowestEvent));
         };
         report("device's pin run", Measure(tool, [&] { tool.engine.runPinScript(pinCode); }));
         tool.clock.advance(1000);
@@ -225,10 +284,12 @@ QByteArray LongLines() {
     return bytes;
 }
 
-QByteArray ShortLines() {
+// Short lines up to the size limit, or `count` of them.
+QByteArray ShortLines(qsizetype count) {
     const QByteArray line = EncodeScriptFile({QString::fromUtf8("无操作 ||0")});
     QByteArray bytes;
-    const qsizetype count = (MaxScriptFileBytes - 1) / line.size();
+    if (count <= 0)
+        count = (MaxScriptFileBytes - 1) / line.size();
     bytes.reserve(count * line.size());
     for (qsizetype i = 0; i < count; ++i)
         bytes += line;
@@ -238,9 +299,12 @@ QByteArray ShortLines() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    TimingApplication app(argc, argv);
+    // bench_scriptrun [N]: N short lines instead of as many as the size limit takes.
+    const qsizetype shortCount = argc > 1 ? QByteArray(argv[1]).toLongLong() : 0;
     Scenario("four 1 MiB lines and a fifth whose 1 MiB delay is no number", LongLines(), 7);
-    const QByteArray shortLines = ShortLines();
+    const QByteArray shortLines = ShortLines(shortCount);
     std::printf("(%lld lines)\n", static_cast<long long>(shortLines.count('\n')));
     Scenario("short lines up to the limit", shortLines, 8);
     return 0;

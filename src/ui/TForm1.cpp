@@ -165,20 +165,18 @@ void TForm1::FlushLog() {
     const qsizetype present = log->isEmpty() ? 0 : log->blockCount();
     if (present + pendingLog_.size() > MaxLogLines)
         TrimLog(present);
-    const QString batch = pendingLog_.join(u'\n');
-    pendingLog_.clear();
-    // The text document keeps the characters that a trim drops for as long as its buffer is not
-    // nearly full, so large batches grow it without end: rebuilding the document from its lines
-    // frees them once as many characters were written as the log holds.
-    logCharsWritten_ += batch.size();
-    if (logCharsWritten_ > log->characterCount()) {
-        QTextCursor all(log);
-        all.setPosition(log->characterCount() - 1, QTextCursor::KeepAnchor);
-        log->setPlainText(log->isEmpty() ? batch : all.selectedText() + u'\n' + batch);
-        logCharsWritten_ = 0;
-    } else {
-        Memo1->appendPlainText(batch);
+    // Appended in pieces: the text document frees the characters a trim drops once its buffer is nearly
+    // full, and one large append would jump over that point and grow the buffer instead. (Building the
+    // document afresh frees them too, but takes most of a second for a full log.)
+    for (qsizetype start = 0; start < pendingLog_.size();) {
+        qsizetype end = start + 1;
+        qsizetype characters = pendingLog_[start].size();
+        while (end < pendingLog_.size() && characters + pendingLog_[end].size() < LogAppendCharacters)
+            characters += pendingLog_[end++].size() + 1;
+        Memo1->appendPlainText(pendingLog_.mid(start, end - start).join(u'\n'));
+        start = end;
     }
+    pendingLog_.clear();
     QScrollBar* bar = Memo1->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
@@ -192,7 +190,6 @@ void TForm1::TrimLog(qsizetype present) {
     QTextDocument* log = Memo1->document();
     if (drop == present) {
         log->clear();
-        logCharsWritten_ = 0;
         return;
     }
     QTextCursor oldest(log);
@@ -204,7 +201,6 @@ void TForm1::Memo1DblClick() {
     pendingLog_.clear();
     logFlush_.stop();
     Memo1->clear();
-    logCharsWritten_ = 0;
 }
 
 void TForm1::Label10DblClick() {

@@ -240,8 +240,8 @@ private:
 
     bool uiIsChinese_;
     EventLog& log_;
-    // Characters written to Memo1 since its document was last built afresh.
-    qsizetype logCharsWritten_ = 0;
+    // The most characters appended to Memo1 in one edit.
+    static constexpr qsizetype LogAppendCharacters = 32 * 1024;
     QStringList pendingLog_;
     QTimer logFlush_;
     std::vector<std::pair<QWidget*, QWidget*>> captionedControls_;

@@ -70,6 +70,7 @@ private slots:
     void loadReadsAnyLineEnd_data();
     void loadReadsAnyLineEnd();
     void invalidGbkLoadsTheOtherLines();
+    void longLinesShowCutAndStayWhole();
     void cancelledDialogsChangeNothing();
     void fileErrorsGoToTheErrorBox();
     void typedKeysAreNamed();
@@ -243,6 +244,36 @@ void TestScriptEditor::invalidGbkLoadsTheOtherLines() {
     QCOMPARE(lines.first(), QStringLiteral("ok1"));
     QCOMPARE(lines.last(), QStringLiteral("ok2"));
     QVERIFY(rig.dialogs.texts(ScriptedDialogs::Kind::Error).empty());
+}
+
+// A line of a megabyte is shown cut in the list (laying it out would hold the window) and is loaded,
+// saved and run whole.
+void TestScriptEditor::longLinesShowCutAndStayWhole() {
+    EditorRig rig;
+    QTemporaryDir dir;
+    const QString longLine = QStringLiteral("按下键盘 |") + QString(1024 * 1024, u'x') + QStringLiteral("|0");
+    const QStringList lines{longLine, QStringLiteral("无操作 ||0")};
+    const QByteArray bytes = EncodeScriptFile(lines);
+    WriteAll(dir.filePath("long.txt"), bytes);
+    rig.dialogs.queueFileName(dir.filePath("long.txt"));
+    QTest::mouseClick(rig.form.btnload, Qt::LeftButton);
+    QVERIFY(rig.finishLoading());
+    QCOMPARE(rig.lines(), lines);
+    QAbstractItemModel* model = rig.form.ListBox1->model();
+    const QString shown = model->index(0, 0).data().toString();
+    QCOMPARE(shown.size(), ScriptListModel::ShownCharacters + 1);
+    QVERIFY(shown.startsWith(QStringLiteral("按下键盘 |xxx")));
+    QVERIFY(shown.endsWith(QStringLiteral("x…")));
+    QCOMPARE(model->index(1, 0).data().toString(), lines[1]);
+
+    rig.dialogs.queueFileName(dir.filePath("again.txt"));
+    QTest::mouseClick(rig.form.btnsavesc, Qt::LeftButton);
+    EditorRig::settle();
+    QCOMPARE(ReadAll(dir.filePath("again.txt")), bytes);
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QVERIFY(rig.log.contains(longLine));
+    QCOMPARE(rig.input.texts(), (QStringList{"down 0x58", "up 0x58"}));
 }
 
 void TestScriptEditor::cancelledDialogsChangeNothing() {

@@ -31,6 +31,7 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pinkeys {
 namespace {
@@ -487,6 +488,11 @@ void TestScriptRunner::refusedFilesAreLoggedWithoutBlocking_data() {
                                  << "It is not a regular file.";
     QTest::newRow("too large") << "large"
                                << "The file is larger than 16 MiB.";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "Permission denied";
+    // A regular file whose reading fails: the process's own memory at address 0.
+    QTest::newRow("read error") << "read error"
+                                << "Input/output error";
 }
 
 void TestScriptRunner::refusedFilesAreLoggedWithoutBlocking() {
@@ -499,6 +505,16 @@ void TestScriptRunner::refusedFilesAreLoggedWithoutBlocking() {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == "device") {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == "unreadable") {
+        if (::geteuid() == 0)
+            QSKIP("root reads a file of any mode");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("无操作 ||0\r\n");
+        file.close();
+        QVERIFY(file.setPermissions({}));
+    } else if (kind == "read error") {
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
     } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -75,6 +75,28 @@ private slots:
         QCOMPARE(logged.first().first().toString(), expected);
     }
 
+    // A line of a megabyte (a script line) is shown cut, so that laying it out does not hold the window;
+    // lineLogged, which the log file follows, gets it whole. Lines up to the limit are shown whole.
+    void longLinesAreShownCut() {
+        clock_.time = QDateTime(QDate(2022, 3, 5), QTime(21, 4, 5));
+        const QString prefix = FormatLogLine(clock_.time, QString());
+        QSignalSpy logged(form_, &TForm1::lineLogged);
+        const QString fits(TForm1::ShownLogCharacters - prefix.size(), u'b');
+        const QString longText = QString(1024 * 1024, u'a') + u'z';
+        form_->LogMessage(fits);
+        form_->LogMessage(longText);
+        form_->LogMessage(QStringLiteral("after"));
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], prefix + fits);
+        QCOMPARE(lines[1].size(), TForm1::ShownLogCharacters + 1);
+        QVERIFY(lines[1].startsWith(prefix + QStringLiteral("aaa")));
+        QVERIFY(lines[1].endsWith(QStringLiteral("a…")));
+        QCOMPARE(lines[2], prefix + QStringLiteral("after"));
+        QCOMPARE(logged.count(), 3);
+        QCOMPARE(logged[1].first().toString(), prefix + longText);
+    }
+
     void dateComesBeforeTime() {
         const QString line =
             FormatLogLine(QDateTime(QDate(2022, 3, 5), QTime(21, 4, 5)), QStringLiteral("x"));
