@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             *field = QString::fromUtf8(texts[i++]);
     }
     for (; i < texts.size(); ++i)
-        s.script << QString::fromUtf8(texts[i]);
+        s.script.append(QString::fromUtf8(texts[i]));
 
     const KeyConfigOutcome outcome = EncodeKeyConfig(s);
     if (outcome.report.payloadLength > KeyConfigReport::PayloadSize)

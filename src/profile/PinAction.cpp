@@ -752,7 +752,7 @@ std::optional<PinAction> ActionOfSettings(const KeyConfigSettings& settings) {
     }
     case KeyConfigPage::PcOperation:
         action.kind = PinAction::Kind::Script;
-        action.script = settings.script;
+        action.script = settings.script.toList();
         return action;
     default:
         return std::nullopt;

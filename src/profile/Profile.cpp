@@ -195,7 +195,7 @@ private:
                 return false;
             }
             try {
-                action.script = LoadScriptFile(QDir(folder_).filePath(action.scriptFile));
+                action.script = LoadScriptFile(QDir(folder_).filePath(action.scriptFile)).toList();
             } catch (const FileError& error) {
                 problem(place + QStringLiteral(", action"),
                         QString::fromUtf8(error.what()).replace(u'\n', QStringLiteral(": ")));
