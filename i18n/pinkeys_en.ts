@@ -233,6 +233,14 @@ or: kill %1</translation>
             <numerusform>Emergency stop: %n script runs stopped</numerusform>
         </translation>
     </message>
+    <message>
+        <source>找不到要打开的文件或文件夹：</source>
+        <translation>File or folder to open not found: </translation>
+    </message>
+    <message>
+        <source>第%1行的延时不是数字，运行停止：%2</source>
+        <translation>The delay of line %1 is not a number; the run stops: %2</translation>
+    </message>
 </context>
 <context>
     <name>StringTabEncoder</name>
