@@ -62,7 +62,7 @@ int Run(VerbCall& call) {
         return call.usageError(QStringLiteral("unexpected argument '%1'").arg(positional[1]));
     QStringList lines;
     try {
-        lines = LoadScriptFile(positional.front());
+        lines = LoadScriptFile(positional.front()).toList();
     } catch (const FileError& error) {
         call.printError(QString::fromUtf8(error.what()).replace(QLatin1Char('\n'), QLatin1String(": ")));
         return ExitFailed;
