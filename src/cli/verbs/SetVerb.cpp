@@ -128,7 +128,7 @@ int Run(VerbCall& call) {
         if (parse.action->scriptFile.isEmpty())
             return call.usageError(QStringLiteral("script needs the script FILE"));
         try {
-            script = LoadScriptFile(parse.action->scriptFile);
+            script = LoadScriptFile(parse.action->scriptFile).toList();
         } catch (const FileError& error) {
             call.printError(QString::fromUtf8(error.what()).replace(u'\n', QStringLiteral(": ")));
             return ExitFailed;
