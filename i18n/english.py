@@ -214,4 +214,24 @@ ENGLISH = {
     "配置方案未写完：%1": "Profile not written to the end: %1",
     "找不到要打开的文件或文件夹：": "File or folder to open not found: ",
     "第%1行的延时不是数字，运行停止：%2": "The delay of line %1 is not a number; the run stops: %2",
+    # Input injection backends (Wayland sessions)
+    "模拟输入：XTest（X11会话）": "Input injection: XTest (X11 session)",
+    "模拟输入：uinput（Wayland会话）": "Input injection: uinput (Wayland session)",
+    "模拟输入：XTest（由--input-backend指定）": "Input injection: XTest (set by --input-backend)",
+    "模拟输入：uinput（由--input-backend指定）": "Input injection: uinput (set by --input-backend)",
+    "模拟输入：XTest，在Wayland会话中只能输入到X11窗口（无法打开/dev/uinput：%1）；%2":
+        "Input injection: XTest, which reaches only X11 windows in a Wayland session (cannot open /dev/uinput: %1); %2",
+    "模拟输入：无法使用uinput（无法打开/dev/uinput：%1），改用XTest；%2":
+        "Input injection: uinput cannot be used (cannot open /dev/uinput: %1), using XTest; %2",
+    "模拟输入：不可用，既没有X11显示也没有Wayland会话":
+        "Input injection: unavailable, there is neither an X11 display nor a Wayland session",
+    "允许写入/dev/uinput（安装70-pinkeys-uinput.rules，见README）后可在所有窗口中输入":
+        "allow writing to /dev/uinput (install 70-pinkeys-uinput.rules, see the README) to type into every window",
+    "（此桌面的wlroots虚拟键盘协议尚未支持）": " (this desktop's wlroots virtual keyboard protocol is not supported yet)",
+    "（此桌面的远程桌面门户尚未支持）": " (this desktop's RemoteDesktop portal is not supported yet)",
+    "模拟输入：无法使用uinput（%1），改用XTest": "Input injection: uinput cannot be used (%1), using XTest",
+    "，键盘布局：%1": ", keyboard layout: %1",
+    "xkbcommon无法启动": "xkbcommon cannot start",
+    "无法生成键盘布局%1的键盘映射": "no keymap for the layout %1",
+    "无法读取合成器的键盘映射": "the compositor's keymap cannot be read",
 }

@@ -18,6 +18,14 @@
         <source>USB按键配置软件</source>
         <translation>USB Key Configuration</translation>
     </message>
+    <message>
+        <source>模拟输入：无法使用uinput（%1），改用XTest</source>
+        <translation>Input injection: uinput cannot be used (%1), using XTest</translation>
+    </message>
+    <message>
+        <source>，键盘布局：%1</source>
+        <translation>, keyboard layout: %1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSession</name>
@@ -28,6 +36,49 @@
     <message>
         <source>无法读写设备，请安装 udev 规则 70-pinkeys.rules 后重新插入设备</source>
         <translation>Cannot read or write the device: install the udev rule 70-pinkeys.rules, then plug the device in again</translation>
+    </message>
+</context>
+<context>
+    <name>InputBackend</name>
+    <message>
+        <source>（此桌面的wlroots虚拟键盘协议尚未支持）</source>
+        <translation> (this desktop&apos;s wlroots virtual keyboard protocol is not supported yet)</translation>
+    </message>
+    <message>
+        <source>（此桌面的远程桌面门户尚未支持）</source>
+        <translation> (this desktop&apos;s RemoteDesktop portal is not supported yet)</translation>
+    </message>
+    <message>
+        <source>允许写入/dev/uinput（安装70-pinkeys-uinput.rules，见README）后可在所有窗口中输入</source>
+        <translation>allow writing to /dev/uinput (install 70-pinkeys-uinput.rules, see the README) to type into every window</translation>
+    </message>
+    <message>
+        <source>模拟输入：XTest（由--input-backend指定）</source>
+        <translation>Input injection: XTest (set by --input-backend)</translation>
+    </message>
+    <message>
+        <source>模拟输入：uinput（由--input-backend指定）</source>
+        <translation>Input injection: uinput (set by --input-backend)</translation>
+    </message>
+    <message>
+        <source>模拟输入：uinput（Wayland会话）</source>
+        <translation>Input injection: uinput (Wayland session)</translation>
+    </message>
+    <message>
+        <source>模拟输入：无法使用uinput（无法打开/dev/uinput：%1），改用XTest；%2</source>
+        <translation>Input injection: uinput cannot be used (cannot open /dev/uinput: %1), using XTest; %2</translation>
+    </message>
+    <message>
+        <source>模拟输入：XTest，在Wayland会话中只能输入到X11窗口（无法打开/dev/uinput：%1）；%2</source>
+        <translation>Input injection: XTest, which reaches only X11 windows in a Wayland session (cannot open /dev/uinput: %1); %2</translation>
+    </message>
+    <message>
+        <source>模拟输入：不可用，既没有X11显示也没有Wayland会话</source>
+        <translation>Input injection: unavailable, there is neither an X11 display nor a Wayland session</translation>
+    </message>
+    <message>
+        <source>模拟输入：XTest（X11会话）</source>
+        <translation>Input injection: XTest (X11 session)</translation>
     </message>
 </context>
 <context>
@@ -251,6 +302,21 @@ or: kill %1</translation>
     <message>
         <source>设置字符串(多键)类型：</source>
         <translation>Set string (keys): </translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>xkbcommon无法启动</source>
+        <translation>xkbcommon cannot start</translation>
+    </message>
+    <message>
+        <source>无法生成键盘布局%1的键盘映射</source>
+        <translation>no keymap for the layout %1</translation>
+    </message>
+    <message>
+        <source>无法读取合成器的键盘映射</source>
+        <translation>the compositor&apos;s keymap cannot be read</translation>
     </message>
 </context>
 <context>

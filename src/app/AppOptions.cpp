@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "i18n/UiLanguage.h"
+#include "platform/linux/wayland/InputBackend.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -67,7 +68,13 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
         QStringLiteral("Speak LANG in the window: zh (Chinese) or en (English) (default: the language of the "
                        "locale, LANGUAGE, LC_ALL, LC_MESSAGES, LANG: English for en, else Chinese)."),
         QStringLiteral("LANG"));
-    const QList<QCommandLineOption> all = {help, version, appDir, logFile, devsim, lang, setUnlockPassword};
+    const QCommandLineOption inputBackend(
+        QStringLiteral("input-backend"),
+        QStringLiteral("Inject the keys and clicks of scripts through BACKEND: xtest (X11 windows) or uinput "
+                       "(every window; needs write access to /dev/uinput) (default: chosen from the session)."),
+        QStringLiteral("BACKEND"));
+    const QList<QCommandLineOption> all = {help, version, appDir, logFile, devsim, lang, inputBackend,
+                                           setUnlockPassword};
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -103,6 +110,15 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
         if (!options.language)
             return Fail(
                 QStringLiteral("--lang: '%1' is not a language; use zh or en").arg(parser.value(lang)));
+    }
+    if (parser.isSet(inputBackend)) {
+        const QString name = parser.value(inputBackend);
+        options.inputBackend = InputBackendFromName(name);
+        if (!options.inputBackend)
+            return Fail(QStringLiteral("--input-backend: '%1' is not an input backend; use xtest or uinput").arg(name));
+        if (!IsImplemented(*options.inputBackend))
+            return Fail(QStringLiteral("--input-backend: '%1' is not available in this version; use xtest or uinput")
+                            .arg(name));
     }
     options.devsim = parser.isSet(devsim);
     options.setUnlockPassword = parser.isSet(setUnlockPassword);

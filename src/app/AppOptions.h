@@ -7,6 +7,7 @@
 
 namespace pinkeys {
 
+enum class InputBackend;
 enum class UiLanguage;
 
 // What the command line asks for.
@@ -21,6 +22,8 @@ struct AppOptions {
     bool setUnlockPassword = false;
     // The language of the user interface; none: the one of the locale.
     std::optional<UiLanguage> language;
+    // How script steps inject keys and clicks; none: chosen from the session at start.
+    std::optional<InputBackend> inputBackend;
 };
 
 // The result of reading the command line: either run with the options, or print and exit.

@@ -39,6 +39,10 @@
 #include "platform/linux/system/SystemClock.h"
 #include "platform/linux/system/UserInstanceGuard.h"
 #include "platform/linux/x11/X11GlobalHotkey.h"
+#include "platform/linux/wayland/InputBackend.h"
+#include "platform/linux/wayland/UinputInjectorFactory.h"
+#include "platform/linux/wayland/XkbCharacterMap.h"
+#include "platform/linux/wayland/XkbRuleNames.h"
 #include "platform/linux/x11/XTestInputInjector.h"
 #include "ui/DeviceListBinding.h"
 #include "ui/KeyConfigBinding.h"
@@ -50,9 +54,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QScreen>
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace pinkeys {
 namespace {
@@ -115,6 +121,74 @@ CommandLineSetup CommandSetup() {
     return setup;
 }
 
+// Where clicks of the uinput pointer land: the screens' layout, kept up to date on the GUI thread; the
+// reader it hands out may be called on any thread, also after this watcher has gone.
+class ScreensPointerArea : public QObject {
+public:
+    ScreensPointerArea() : shared_(std::make_shared<Shared>()) {
+        const auto watch = [this](QScreen* screen) {
+            connect(screen, &QScreen::geometryChanged, this, &ScreensPointerArea::refresh);
+        };
+        for (QScreen* screen : QGuiApplication::screens())
+            watch(screen);
+        connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+            watch(screen);
+            refresh();
+        });
+        connect(qApp, &QGuiApplication::screenRemoved, this, &ScreensPointerArea::refresh);
+        connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreensPointerArea::refresh);
+        refresh();
+    }
+    std::function<PointerArea()> reader() const {
+        return [shared = shared_] {
+            const std::lock_guard lock(shared->mutex);
+            return shared->area;
+        };
+    }
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        PointerArea area;
+    };
+    void refresh() {
+        PointerArea area;
+        if (QScreen* primary = QGuiApplication::primaryScreen())
+            area = {primary->virtualGeometry(), primary->geometry().topLeft()};
+        const std::lock_guard lock(shared_->mutex);
+        shared_->area = area;
+    }
+    std::shared_ptr<Shared> shared_;
+};
+
+// How the script runs inject keys and clicks, from the session (or --input-backend); said once in the
+// event log. uinput types with the session's configured keyboard layout; where that cannot be compiled,
+// or the devices cannot be made at a run, XTest takes over.
+InputInjectorFactory ChooseInjectors(const AppOptions& options, EventLog& eventLog,
+                                     const ScreensPointerArea& area) {
+    InputInjectorFactory xtest = []() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); };
+    const InputBackendChoice choice = ChooseInputBackend(GatherSessionEnvironment(), options.inputBackend);
+    if (choice.backend != InputBackend::Uinput) {
+        eventLog.write(choice.logLine);
+        return xtest;
+    }
+    const XkbRuleNames names = ConfiguredRuleNames(GatherConfiguredLayoutSources());
+    QString error;
+    std::optional<XkbCharacterMap> keymap =
+        XkbCharacterMap::fromNames(names, XkbCharacterMap::LocaleOfEnvironment(), &error);
+    if (!keymap) {
+        eventLog.write(QCoreApplication::translate("CompositionRoot", "模拟输入：无法使用uinput（%1），改用XTest")
+                           .arg(error));
+        return xtest;
+    }
+    eventLog.write(choice.logLine +
+                   QCoreApplication::translate("CompositionRoot", "，键盘布局：%1").arg(DescribeRuleNames(names)));
+    // The compositor takes a new input device up within a moment; the first run waits that long.
+    constexpr std::chrono::milliseconds CompositorTakesUpDevices{200};
+    return MakeUinputInjectorFactory(std::make_shared<const XkbCharacterMap>(std::move(*keymap)),
+                                     area.reader(), xtest, CompositorTakesUpDevices);
+}
+
 // Makes the windows, runs the event loop until the main window is closed, and takes them down.
 int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile, Dialogs& dialogs,
                InstanceGuard& guard, const ProgramSeams& seams) {
@@ -159,9 +233,13 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     TrayResidence tray(form, trayIcon, passwordDlg, dialogs, unlockPassword);
 
     FormCreate(form, pinSlots, hotkey);
-    // PC automation: script runs with XTest input, each on its own display connection; the runs the
-    // device asks for; Pause as the emergency stop; the script editor of the window.
-    ScriptEngine engine(eventLog, clock, DesktopRunEnvironment());
+    // PC automation: script runs with XTest input, each on its own display connection, or with uinput
+    // devices shared by the runs; the runs the device asks for; Pause as the emergency stop; the script
+    // editor of the window.
+    const ScreensPointerArea pointerArea;
+    ScriptEngine engine(eventLog, clock,
+                        {ChooseInjectors(options, eventLog, pointerArea), std::make_shared<DesktopProgramLauncher>(),
+                         std::make_shared<SteadyThreadClock>()});
     QObject::connect(
         &session, &DeviceSession::scriptRequested, &engine,
         [&engine](DeviceSession::Id device, int pinCode) { engine.runPinScript(pinCode, device); });

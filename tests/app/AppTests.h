@@ -19,6 +19,7 @@ private slots:
     void parses();
     void language_data();
     void language();
+    void inputBackend();
     void badOptionsExitTwo_data();
     void badOptionsExitTwo();
     void programRefusesBadInput_data();

@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "i18n/UiLanguage.h"
+#include "platform/linux/wayland/InputBackend.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,6 +71,18 @@ void TestAppOptions::language_data() {
     QTest::newRow("en") << "en" << UiLanguage::English;
 }
 
+void TestAppOptions::inputBackend() {
+    QVERIFY(!ParseOptions({QStringLiteral("pinkeys")}).options.inputBackend);
+    for (const InputBackend backend : {InputBackend::XTest, InputBackend::Uinput}) {
+        const OptionsOutcome outcome = ParseOptions(
+            {QStringLiteral("pinkeys"), QStringLiteral("--input-backend"), InputBackendName(backend)});
+        QVERIFY(outcome.run);
+        QCOMPARE(outcome.options.inputBackend, std::optional(backend));
+    }
+    QVERIFY(ParseOptions({QStringLiteral("pinkeys"), QStringLiteral("--help")})
+                .standardOutput.contains(QStringLiteral("--input-backend <BACKEND>")));
+}
+
 void TestAppOptions::language() {
     QFETCH(QString, value);
     QFETCH(UiLanguage, language);
@@ -91,6 +104,12 @@ void TestAppOptions::badOptionsExitTwo_data() {
     QTest::newRow("unknown language") << QStringList{"--lang", "fr"} << "--lang: 'fr' is not a language";
     QTest::newRow("locale name as language") << QStringList{"--lang=en_US"} << "use zh or en";
     QTest::newRow("missing language") << QStringList{"--lang"} << "Missing value after '--lang'";
+    QTest::newRow("unknown input backend")
+        << QStringList{"--input-backend", "ydotool"} << "--input-backend: 'ydotool' is not an input backend; use xtest or uinput";
+    QTest::newRow("input backend not yet available")
+        << QStringList{"--input-backend=wlroots"} << "--input-backend: 'wlroots' is not available in this version; use xtest or uinput";
+    QTest::newRow("portal not yet available") << QStringList{"--input-backend", "portal"} << "'portal' is not available";
+    QTest::newRow("missing input backend") << QStringList{"--input-backend"} << "Missing value after '--input-backend'";
 }
 
 void TestAppOptions::badOptionsExitTwo() {

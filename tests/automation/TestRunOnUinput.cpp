@@ -7,6 +7,7 @@
 
 #include "platform/linux/system/SteadyThreadClock.h"
 #include "platform/linux/wayland/UinputDevices.h"
+#include "platform/linux/wayland/UinputInjectorFactory.h"
 #include "platform/linux/wayland/UinputInputInjector.h"
 #include "platform/linux/wayland/XkbCharacterMap.h"
 #include "support/MockUinput.h"
@@ -15,6 +16,7 @@
 
 #include <libevdev/libevdev.h>
 
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -75,6 +77,7 @@ private slots:
     void anUnopenableNodeIsReported();
     void scriptRunSendsTheExactEvents();
     void emergencyStopLetsGoOfEveryKey();
+    void runsShareTheDevicesOrFallBack();
     void positionsLandOnTheirPixel_data();
     void positionsLandOnTheirPixel();
 };
@@ -197,6 +200,52 @@ void TestRunOnUinput::emergencyStopLetsGoOfEveryKey() {
     QCOMPARE(Texts(mock.device(UinputDevices::KeyboardName).events),
              (QStringList{"+KEY_F10", "SYN", "-KEY_F10", "SYN", "+KEY_RIGHTALT", "SYN", "+KEY_Q", "SYN", "-KEY_Q",
                           "SYN", "-KEY_RIGHTALT", "SYN"}));
+}
+
+void TestRunOnUinput::runsShareTheDevicesOrFallBack() {
+    FakeThreadClock clock;
+    InjectedInput fallbackInput;
+    int areaAsked = 0;
+    const auto area = [&areaAsked] {
+        ++areaAsked;
+        return Screen1280;
+    };
+    {
+        // Without devices each run gets the fallback's injector, and each tries again.
+        MockUinput unopenable(false);
+        InputInjectorFactory factory =
+            MakeUinputInjectorFactory(German(), area, fallbackInput.factory(clock), std::chrono::milliseconds(0));
+        std::unique_ptr<InputInjector> injector = factory();
+        injector->characterDown(U'a');
+        injector->characterUp(U'a');
+        QCOMPARE(fallbackInput.texts(), (QStringList{"down 0x41", "up 0x41"}));
+        QVERIFY(factory());
+        QCOMPARE(areaAsked, 0);
+    }
+    MockUinput mock;
+    InputInjectorFactory factory =
+        MakeUinputInjectorFactory(German(), area, fallbackInput.factory(clock), std::chrono::milliseconds(50));
+    QElapsedTimer first;
+    first.start();
+    std::unique_ptr<InputInjector> one = factory();
+    QVERIFY(first.elapsed() >= 50);
+    QElapsedTimer second;
+    second.start();
+    std::unique_ptr<InputInjector> two = factory();
+    QVERIFY(second.elapsed() < 50);
+    // Both runs type through the one keyboard and pointer made at the first.
+    QCOMPARE(mock.devices().size(), 2u);
+    QCOMPARE(areaAsked, 2);
+    one->characterDown(U'@');
+    two->movePointer(0, 0);
+    QCOMPARE(Texts(mock.device(UinputDevices::KeyboardName).events),
+             (QStringList{"+KEY_RIGHTALT", "SYN", "+KEY_Q", "SYN"}));
+    QCOMPARE(Texts(mock.device(UinputDevices::PointerName).events), (QStringList{"ABS_X 12", "ABS_Y 16", "SYN"}));
+    // A run's injector lets go of what it holds when it goes.
+    one.reset();
+    QCOMPARE(Texts(mock.device(UinputDevices::KeyboardName).events).mid(4),
+             (QStringList{"-KEY_Q", "SYN", "-KEY_RIGHTALT", "SYN"}));
+    QCOMPARE(fallbackInput.texts().size(), 2);
 }
 
 void TestRunOnUinput::positionsLandOnTheirPixel_data() {

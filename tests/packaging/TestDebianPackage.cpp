@@ -112,6 +112,7 @@ private slots:
             QStringLiteral("usr/share/man/man1/pinkeys-devsim.1.gz"),
             QStringLiteral("usr/share/man/man1/pinkeys.1.gz"),
             QStringLiteral("usr/share/metainfo/io.github.pinkeys.pinkeys.metainfo.xml"),
+            QStringLiteral("usr/share/pinkeys/70-pinkeys-uinput.rules"),
             QStringLiteral("usr/share/pinkeys/autostart/pinkeys-agent.desktop"),
         };
         QCOMPARE(files, expected);
@@ -128,6 +129,7 @@ private slots:
         QTest::newRow("Qt network") << "Depends" << "libqt6network6";
         QTest::newRow("udev") << "Depends" << "libudev1";
         QTest::newRow("C library") << "Depends" << "libc6";
+        QTest::newRow("uinput devices") << "Depends" << "libevdev2";
         // Plugins the programs load at run time, which dpkg-shlibdeps cannot see.
         QTest::newRow("SVG icon engine") << "Depends" << "libqt6svg6";
         QTest::newRow("X11 platform plugin") << "Depends" << "qt6-qpa-plugins";

@@ -144,9 +144,9 @@ void TestXkbCharacterMap::compositorKeymapAndErrors() {
     const std::optional<XkbCharacterMap> wrong = XkbCharacterMap::fromNames(
         XkbRuleNames{{}, {}, QStringLiteral("no-such-layout"), {}, {}}, "C.UTF-8", &error);
     QVERIFY(!wrong);
-    QCOMPARE(error, QStringLiteral("no keymap for the layout no-such-layout"));
+    QCOMPARE(error, QStringLiteral("无法生成键盘布局no-such-layout的键盘映射"));
     QVERIFY(!XkbCharacterMap::fromKeymapText("xkb_keymap { garbage", "C.UTF-8", &error));
-    QCOMPARE(error, QStringLiteral("the compositor's keymap cannot be read"));
+    QCOMPARE(error, QStringLiteral("无法读取合成器的键盘映射"));
 
     // A keymap as a compositor sends it (here the de layout written out by xkbcommon).
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);

@@ -1,3 +1,4 @@
+#include "TestInputBackend.h"
 #include "TestXkbCharacterMap.h"
 
 #include "platform/CatchingApplication.h"
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
     int failed = 0;
     {
         TestXkbCharacterMap test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    {
+        TestInputBackend test;
         failed += QTest::qExec(&test, argc, argv);
     }
     return failed == 0 ? 0 : 1;

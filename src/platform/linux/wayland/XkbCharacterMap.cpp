@@ -4,6 +4,7 @@
 #include "platform/linux/x11/CharacterKey.h"
 #include "platform/linux/x11/VirtualKeyKeysyms.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <xkbcommon/xkbcommon-compose.h>
@@ -16,6 +17,10 @@
 
 namespace pinkeys {
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(XkbCharacterMap)
+};
 
 struct FreeContext {
     void operator()(xkb_context* context) const { xkb_context_unref(context); }
@@ -197,7 +202,7 @@ std::optional<XkbCharacterMap> XkbCharacterMap::fromNames(const XkbRuleNames& na
                                                           const QByteArray& composeLocale, QString* error) {
     const Context context = NewContext();
     if (!context) {
-        *error = QStringLiteral("xkbcommon cannot start");
+        *error = Text::tr("xkbcommon无法启动");
         return std::nullopt;
     }
     const QByteArray rules = names.rules.toUtf8(), model = names.model.toUtf8(), layout = names.layout.toUtf8(),
@@ -211,7 +216,7 @@ std::optional<XkbCharacterMap> XkbCharacterMap::fromNames(const XkbRuleNames& na
     rmlvo.options = orNull(options);
     const Keymap keymap(xkb_keymap_new_from_names(context.get(), &rmlvo, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap) {
-        *error = QStringLiteral("no keymap for the layout %1").arg(DescribeRuleNames(names));
+        *error = Text::tr("无法生成键盘布局%1的键盘映射").arg(DescribeRuleNames(names));
         return std::nullopt;
     }
     XkbCharacterMap map;
@@ -224,14 +229,14 @@ std::optional<XkbCharacterMap> XkbCharacterMap::fromKeymapText(const QByteArray&
                                                                const QByteArray& composeLocale, QString* error) {
     const Context context = NewContext();
     if (!context) {
-        *error = QStringLiteral("xkbcommon cannot start");
+        *error = Text::tr("xkbcommon无法启动");
         return std::nullopt;
     }
     const Keymap keymap(xkb_keymap_new_from_buffer(context.get(), text.constData(),
                                                    static_cast<std::size_t>(text.size()),
                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap) {
-        *error = QStringLiteral("the compositor's keymap cannot be read");
+        *error = Text::tr("无法读取合成器的键盘映射");
         return std::nullopt;
     }
     XkbCharacterMap map;

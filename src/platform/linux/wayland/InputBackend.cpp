@@ -1,0 +1,117 @@
+#include "platform/linux/wayland/InputBackend.h"
+
+#include <QCoreApplication>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pinkeys {
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(InputBackend)
+};
+
+bool IsWaylandSession(const SessionEnvironment& session) {
+    const QString type = session.sessionType.trimmed().toLower();
+    if (type == QLatin1String("wayland"))
+        return true;
+    if (type == QLatin1String("x11"))
+        return false;
+    return !session.waylandDisplay.isEmpty();
+}
+
+// What the desktop offers beyond uinput, for the advice about a better choice.
+QString DesktopHint(const SessionEnvironment& session) {
+    const QString desktop = session.currentDesktop.toLower();
+    if (desktop.contains(QLatin1String("sway")) || desktop.contains(QLatin1String("hyprland")) ||
+        desktop.contains(QLatin1String("wlroots")) || desktop.contains(QLatin1String("river")))
+        return Text::tr("（此桌面的wlroots虚拟键盘协议尚未支持）");
+    if (desktop.contains(QLatin1String("gnome")) || desktop.contains(QLatin1String("kde")))
+        return Text::tr("（此桌面的远程桌面门户尚未支持）");
+    return {};
+}
+
+QString EnableUinputAdvice(const SessionEnvironment& session) {
+    return Text::tr("允许写入/dev/uinput（安装70-pinkeys-uinput.rules，见README）后可在所有窗口中输入") +
+           DesktopHint(session);
+}
+
+} // namespace
+
+InputBackendChoice ChooseInputBackend(const SessionEnvironment& session, std::optional<InputBackend> forced) {
+    const bool wayland = IsWaylandSession(session);
+    InputBackendChoice choice;
+    if (forced == InputBackend::XTest) {
+        choice.backend = InputBackend::XTest;
+        choice.logLine = Text::tr("模拟输入：XTest（由--input-backend指定）");
+        return choice;
+    }
+    if (forced == InputBackend::Uinput || (wayland && !forced)) {
+        if (session.uinputOpens) {
+            choice.backend = InputBackend::Uinput;
+            choice.logLine = forced ? Text::tr("模拟输入：uinput（由--input-backend指定）")
+                                    : Text::tr("模拟输入：uinput（Wayland会话）");
+            return choice;
+        }
+        choice.backend = InputBackend::XTest;
+        choice.better = EnableUinputAdvice(session);
+        choice.logLine = (forced ? Text::tr("模拟输入：无法使用uinput（无法打开/dev/uinput：%1），改用XTest；%2")
+                                 : Text::tr("模拟输入：XTest，在Wayland会话中只能输入到X11窗口（无法打开/dev/uinput：%1）；%2"))
+                             .arg(session.uinputError, choice.better);
+        return choice;
+    }
+    choice.backend = InputBackend::XTest;
+    choice.logLine = session.x11Display.isEmpty() && !wayland
+                         ? Text::tr("模拟输入：不可用，既没有X11显示也没有Wayland会话")
+                         : Text::tr("模拟输入：XTest（X11会话）");
+    return choice;
+}
+
+QString InputBackendName(InputBackend backend) {
+    switch (backend) {
+    case InputBackend::XTest:
+        return QStringLiteral("xtest");
+    case InputBackend::Uinput:
+        return QStringLiteral("uinput");
+    case InputBackend::Wlroots:
+        return QStringLiteral("wlroots");
+    case InputBackend::Portal:
+        return QStringLiteral("portal");
+    }
+    return {};
+}
+
+std::optional<InputBackend> InputBackendFromName(const QString& name) {
+    for (const InputBackend backend :
+         {InputBackend::XTest, InputBackend::Uinput, InputBackend::Wlroots, InputBackend::Portal}) {
+        if (name == InputBackendName(backend))
+            return backend;
+    }
+    return std::nullopt;
+}
+
+bool IsImplemented(InputBackend backend) {
+    return backend == InputBackend::XTest || backend == InputBackend::Uinput;
+}
+
+SessionEnvironment GatherSessionEnvironment() {
+    SessionEnvironment session;
+    session.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    session.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    session.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    session.x11Display = qEnvironmentVariable("DISPLAY");
+    const int fd = ::open("/dev/uinput", O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        session.uinputOpens = true;
+        ::close(fd);
+    } else {
+        session.uinputError = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return session;
+}
+
+} // namespace pinkeys

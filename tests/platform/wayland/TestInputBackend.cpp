@@ -1,0 +1,92 @@
+// The input backend chosen from what the session tells at start, with or without a forced choice.
+#include "TestInputBackend.h"
+
+#include "platform/linux/wayland/InputBackend.h"
+
+#include <QTest>
+
+using namespace pinkeys;
+
+Q_DECLARE_METATYPE(std::optional<InputBackend>)
+
+void TestInputBackend::choiceFollowsTheSession_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("uinputOpens");
+    QTest::addColumn<std::optional<InputBackend>>("forced");
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<QString>("better");
+    const std::optional<InputBackend> none;
+    const int xtest = int(InputBackend::XTest), uinput = int(InputBackend::Uinput);
+    const QString advice = QStringLiteral("允许写入/dev/uinput（安装70-pinkeys-uinput.rules，见README）后可在所有窗口中输入");
+    QTest::newRow("X11 session") << "x11" << "" << "XFCE" << ":0" << true << none << xtest
+                                 << "模拟输入：XTest（X11会话）" << "";
+    QTest::newRow("Wayland with uinput") << "wayland" << "wayland-0" << "GNOME" << ":0" << true << none << uinput
+                                         << "模拟输入：uinput（Wayland会话）" << "";
+    QTest::newRow("GNOME without uinput")
+        << "wayland" << "wayland-0" << "ubuntu:GNOME" << ":0" << false << none << xtest
+        << "模拟输入：XTest，在Wayland会话中只能输入到X11窗口（无法打开/dev/uinput：Permission denied）；" + advice +
+               "（此桌面的远程桌面门户尚未支持）"
+        << advice + "（此桌面的远程桌面门户尚未支持）";
+    QTest::newRow("sway without uinput")
+        << "wayland" << "wayland-1" << "sway" << "" << false << none << xtest
+        << "模拟输入：XTest，在Wayland会话中只能输入到X11窗口（无法打开/dev/uinput：Permission denied）；" + advice +
+               "（此桌面的wlroots虚拟键盘协议尚未支持）"
+        << advice + "（此桌面的wlroots虚拟键盘协议尚未支持）";
+    QTest::newRow("no session type, Wayland display") << "" << "wayland-0" << "" << "" << true << none << uinput
+                                                      << "模拟输入：uinput（Wayland会话）" << "";
+    QTest::newRow("tty type, X display only") << "tty" << "" << "" << ":1" << true << none << xtest
+                                              << "模拟输入：XTest（X11会话）" << "";
+    QTest::newRow("x11 type wins over a Wayland display") << "x11" << "wayland-0" << "" << ":0" << true << none
+                                                          << xtest << "模拟输入：XTest（X11会话）" << "";
+    QTest::newRow("forced xtest in Wayland") << "wayland" << "wayland-0" << "KDE" << ":0" << true
+                                             << std::optional(InputBackend::XTest) << xtest
+                                             << "模拟输入：XTest（由--input-backend指定）" << "";
+    QTest::newRow("forced uinput in X11") << "x11" << "" << "" << ":0" << true
+                                          << std::optional(InputBackend::Uinput) << uinput
+                                          << "模拟输入：uinput（由--input-backend指定）" << "";
+    QTest::newRow("forced uinput that cannot open")
+        << "x11" << "" << "" << ":0" << false << std::optional(InputBackend::Uinput) << xtest
+        << "模拟输入：无法使用uinput（无法打开/dev/uinput：Permission denied），改用XTest；" + advice << advice;
+    QTest::newRow("nothing") << "" << "" << "" << "" << true << none << xtest
+                             << "模拟输入：不可用，既没有X11显示也没有Wayland会话" << "";
+}
+
+void TestInputBackend::choiceFollowsTheSession() {
+    QFETCH(QString, type);
+    QFETCH(QString, wayland);
+    QFETCH(QString, desktop);
+    QFETCH(QString, display);
+    QFETCH(bool, uinputOpens);
+    QFETCH(std::optional<InputBackend>, forced);
+    QFETCH(int, backend);
+    QFETCH(QString, logLine);
+    QFETCH(QString, better);
+    SessionEnvironment session;
+    session.sessionType = type;
+    session.waylandDisplay = wayland;
+    session.currentDesktop = desktop;
+    session.x11Display = display;
+    session.uinputOpens = uinputOpens;
+    session.uinputError = uinputOpens ? QString() : QStringLiteral("Permission denied");
+    const InputBackendChoice choice = ChooseInputBackend(session, forced);
+    QCOMPARE(int(choice.backend), backend);
+    QCOMPARE(choice.logLine, logLine);
+    QCOMPARE(choice.better, better);
+}
+
+void TestInputBackend::namesOfTheBackends() {
+    for (const InputBackend backend :
+         {InputBackend::XTest, InputBackend::Uinput, InputBackend::Wlroots, InputBackend::Portal})
+        QCOMPARE(InputBackendFromName(InputBackendName(backend)), std::optional(backend));
+    QCOMPARE(InputBackendFromName(QStringLiteral("XTest")), std::optional<InputBackend>());
+    QVERIFY(IsImplemented(InputBackend::Uinput));
+    QVERIFY(!IsImplemented(InputBackend::Wlroots));
+    QVERIFY(!IsImplemented(InputBackend::Portal));
+    // This machine's kernel has no uinput; a gathered session says why it does not open.
+    const SessionEnvironment gathered = GatherSessionEnvironment();
+    QCOMPARE(gathered.uinputError.isEmpty(), gathered.uinputOpens);
+}
