@@ -45,6 +45,8 @@ public:
     // over `lines`, unless it was cancelled (false then); either way the ticket is used up.
     int hold();
     bool startHeld(int ticket, const ScriptLines& lines);
+    // Gives up a held start without running it.
+    void dropHeld(int ticket) { held_.erase(ticket); }
 
     // A pin's script kept elsewhere than in the pin's file (a profile applied to the device): where it
     // comes from, for the log, and its lines.

@@ -139,8 +139,14 @@ void ScriptEditorBinding::btnRunClick() {
     // The window takes no input during the countdown; device reports and other runs go on.
     const bool wasEnabled = form_.isEnabled();
     form_.setEnabled(false);
-    clock_.wait(CountdownMs);
+    const bool countedDown = clock_.wait(CountdownMs);
     form_.setEnabled(wasEnabled);
+    if (!countedDown) {
+        // The tool is quitting: the countdown's run never starts.
+        engine_.dropHeld(ticket);
+        form_.btnRun->setEnabled(true);
+        return;
+    }
     if (form_.isVisible())
         form_.Memo1->setFocus();
     try {

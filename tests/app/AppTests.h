@@ -119,6 +119,7 @@ class TestClocks : public QObject {
     Q_OBJECT
 private slots:
     void systemWaitKeepsHandlingEvents();
+    void systemWaitEndsWhenTheApplicationQuits();
     void systemAfterSkipsDestroyedContext();
     void fakeRunsCallbacksInDueOrder();
 };

@@ -22,6 +22,22 @@ void TestClocks::systemWaitKeepsHandlingEvents() {
     QVERIFY(handled);
 }
 
+void TestClocks::systemWaitEndsWhenTheApplicationQuits() {
+    SystemClock clock;
+    QTimer::singleShot(20, [] { QCoreApplication::exit(0); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(!clock.wait(5000));
+    QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+    // A wait asked for while the quit is pending ends at once, too.
+    QVERIFY(!clock.wait(5000));
+    // The application's own event loop clears the quit when it returns; waits then run their time.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QVERIFY(clock.wait(20));
+    QVERIFY(elapsed.elapsed() >= 20);
+}
+
 void TestClocks::systemAfterSkipsDestroyedContext() {
     SystemClock clock;
     auto context = std::make_unique<QObject>();

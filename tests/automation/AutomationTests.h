@@ -7,6 +7,6 @@ int RunScriptStepTests(int argc, char** argv);
 int RunKeyNamesTests(int argc, char** argv);
 int RunScriptEditorTests(int argc, char** argv);
 int RunScriptWordsTests(int argc, char** argv);
-int RunScriptRunnerTests(int argc, char** argv);
+int RunScriptEngineTests(int argc, char** argv);
 
 } // namespace pinkeys

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     failures += pinkeys::RunScriptEditorTests(argc, argv);
     failures += pinkeys::RunScriptWordsTests(argc, argv);
     // Last: its final case runs and ends the application's event loop.
-    failures += pinkeys::RunScriptRunnerTests(argc, argv);
+    failures += pinkeys::RunScriptEngineTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

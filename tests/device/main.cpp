@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     failures += RunCommandTemplatesTests(argc, argv);
     failures += RunInputReportDecoderTests(argc, argv);
-    failures += RunDeviceLinkTests(argc, argv);
+    failures += RunDeviceSessionTests(argc, argv);
     failures += RunDeviceMaintenanceTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -11,7 +11,7 @@ public:
 
     QDateTime now() const override { return time; }
     qint64 epochSeconds() const override { return time.toSecsSinceEpoch(); }
-    void wait(int) override {}
+    bool wait(int) override { return true; }
     void after(int, QObject*, std::function<void()> fn) override { fn(); }
 };
 

@@ -6,9 +6,14 @@ namespace pinkeys {
 
 FakeClock::FakeClock() : now_(QDate(2022, 2, 27), QTime(12, 0)) {}
 
-void FakeClock::wait(int ms) {
+bool FakeClock::wait(int ms) {
     waits_.push_back(ms);
+    if (quitDuringNextWait_) {
+        quitDuringNextWait_ = false;
+        return false;
+    }
     advance(ms);
+    return true;
 }
 
 void FakeClock::after(int ms, QObject* context, std::function<void()> fn) {

@@ -18,8 +18,10 @@ public:
 
     QDateTime now() const override { return now_; }
     qint64 epochSeconds() const override { return now_.toSecsSinceEpoch(); }
-    // Records the wait, then advances the time by ms (running the callbacks that fall due).
-    void wait(int ms) override;
+    // Records the wait, then advances the time by ms (running the callbacks that fall due); after
+    // quitDuringNextWait(), the next wait records itself and returns false at once, as a quit would.
+    bool wait(int ms) override;
+    void quitDuringNextWait() { quitDuringNextWait_ = true; }
     void after(int ms, QObject* context, std::function<void()> fn) override;
 
     void setNow(const QDateTime& now) { now_ = now; }
@@ -48,6 +50,7 @@ private:
     quint64 nextOrder_ = 0;
     std::vector<Pending> pending_;
     std::vector<int> waits_;
+    bool quitDuringNextWait_ = false;
 };
 
 } // namespace pinkeys

@@ -14,13 +14,19 @@ qint64 SystemClock::epochSeconds() const {
     return QDateTime::currentSecsSinceEpoch();
 }
 
-void SystemClock::wait(int ms) {
+bool SystemClock::wait(int ms) {
     if (ms <= 0)
-        return;
+        return true;
     QEventLoop loop;
+    bool elapsed = false;
     // Script delays and key holds must be exact to the millisecond, hence the precise timer.
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, [&loop, &elapsed] {
+        elapsed = true;
+        loop.quit();
+    });
+    // The application's quit ends every event loop, this one included, before the timer fires.
     loop.exec();
+    return elapsed;
 }
 
 void SystemClock::after(int ms, QObject* context, std::function<void()> fn) {

@@ -9,7 +9,7 @@ class SystemClock : public Clock {
 public:
     QDateTime now() const override;
     qint64 epochSeconds() const override;
-    void wait(int ms) override;
+    bool wait(int ms) override;
     void after(int ms, QObject* context, std::function<void()> fn) override;
 };
 

@@ -123,7 +123,7 @@ struct Rig {
 
 } // namespace
 
-class TestHidrawDeviceLink : public QObject {
+class TestHidrawDeviceSession : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
@@ -298,8 +298,8 @@ private:
 
 int main(int argc, char** argv) {
     pinkeys::CatchingApplication<QApplication> app(argc, argv);
-    pinkeys::TestHidrawDeviceLink test;
+    pinkeys::TestHidrawDeviceSession test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "TestHidrawDeviceLink.moc"
+#include "TestHidrawDeviceSession.moc"

@@ -19,7 +19,7 @@
 
 using namespace pinkeys;
 
-class TestKeyConfigController : public QObject {
+class TestKeyConfigBinding : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -37,12 +37,12 @@ private:
     std::unique_ptr<QTemporaryDir> appDir_;
 };
 
-void TestKeyConfigController::init() {
+void TestKeyConfigBinding::init() {
     appDir_ = std::make_unique<QTemporaryDir>();
     SetAppDirOverride(appDir_->path());
 }
 
-void TestKeyConfigController::clickPutsTheReportOnTheDevice() {
+void TestKeyConfigBinding::clickPutsTheReportOnTheDevice() {
     Rig rig;
     rig.form.cbbkbdtype->setCurrentIndex(1);
     QTest::keyClicks(rig.form.edtInput, QStringLiteral("A"));
@@ -62,14 +62,14 @@ void TestKeyConfigController::clickPutsTheReportOnTheDevice() {
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(stored->data()), 64), expected);
 }
 
-void TestKeyConfigController::messageStopsTheClick_data() {
+void TestKeyConfigBinding::messageStopsTheClick_data() {
     QTest::addColumn<bool>("infrared");
     QTest::addColumn<QString>("message");
     QTest::newRow("no pin selected") << false << QStringLiteral("请选择引脚");
     QTest::newRow("no infrared code") << true << QStringLiteral("请先按红外遥控确定红外码");
 }
 
-void TestKeyConfigController::messageStopsTheClick() {
+void TestKeyConfigBinding::messageStopsTheClick() {
     QFETCH(bool, infrared);
     QFETCH(QString, message);
     Rig rig;
@@ -90,7 +90,7 @@ void TestKeyConfigController::messageStopsTheClick() {
         QVERIFY(!slot.filled());
 }
 
-void TestKeyConfigController::conversionErrorKeepsEarlierLines() {
+void TestKeyConfigBinding::conversionErrorKeepsEarlierLines() {
     Rig rig;
     rig.form.PageControl1->setCurrentWidget(rig.form.TabSheet3);
     rig.form.edtStr->setText(QStringLiteral("ab\\x"));
@@ -105,7 +105,7 @@ void TestKeyConfigController::conversionErrorKeepsEarlierLines() {
     QVERIFY(!rig.pinSlots[2].filled());
 }
 
-void TestKeyConfigController::keySourcesExcludeEachOther() {
+void TestKeyConfigBinding::keySourcesExcludeEachOther() {
     Rig rig;
     TForm1& form = rig.form;
     const auto setAll = [&] {
@@ -142,7 +142,7 @@ void TestKeyConfigController::keySourcesExcludeEachOther() {
     QCOMPARE(state(), (QStringList{"b", "0", "0", "2"}));
 }
 
-void TestKeyConfigController::batchSendsStoredSlotsWithPauses() {
+void TestKeyConfigBinding::batchSendsStoredSlotsWithPauses() {
     Rig rig;
     TForm1& form = rig.form;
     form.cbbPIN->setCurrentIndex(2);
@@ -192,7 +192,7 @@ void TestKeyConfigController::batchSendsStoredSlotsWithPauses() {
     QCOMPARE(rig.written(), (QList<QByteArray>{pin3, Report("10 05 00 08 00 00 06")}));
 }
 
-void TestKeyConfigController::emptyBatchEndsAtOnce() {
+void TestKeyConfigBinding::emptyBatchEndsAtOnce() {
     Rig rig;
     rig.keyConfig.btnpiClick();
     QVERIFY(!rig.batch.running());
@@ -205,7 +205,7 @@ void TestKeyConfigController::emptyBatchEndsAtOnce() {
 // Every report the tool writes keeps the batch's pause: a write asked for while the batch runs (Button1,
 // btnReadDEVID, a maintenance command) goes out after the pause of the last batch write, in the order
 // asked for.
-void TestKeyConfigController::noWriteWithinTheBatchPauses() {
+void TestKeyConfigBinding::noWriteWithinTheBatchPauses() {
     Rig rig;
     TForm1& form = rig.form;
     form.show();
@@ -252,7 +252,7 @@ void TestKeyConfigController::noWriteWithinTheBatchPauses() {
 
 // What the user typed into the pin and trigger selectors is what Button1 uses: text that names no item
 // leaves none selected.
-void TestKeyConfigController::typedSelectorTextIsWhatTheClickUses() {
+void TestKeyConfigBinding::typedSelectorTextIsWhatTheClickUses() {
     Rig rig;
     TForm1& form = rig.form;
     form.show();
@@ -274,8 +274,8 @@ void TestKeyConfigController::typedSelectorTextIsWhatTheClickUses() {
 }
 
 int RunControllerTests(int argc, char** argv) {
-    TestKeyConfigController test;
+    TestKeyConfigBinding test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "TestKeyConfigController.moc"
+#include "TestKeyConfigBinding.moc"

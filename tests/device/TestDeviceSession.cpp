@@ -96,7 +96,7 @@ FakeHidDeviceConfig Config(int outputLength = 65, bool access = true, std::uint1
 
 } // namespace
 
-class TestDeviceLink : public QObject {
+class TestDeviceSession : public QObject {
     Q_OBJECT
 private slots:
     void init() {
@@ -435,9 +435,9 @@ private:
 
 } // namespace pinkeys
 
-int RunDeviceLinkTests(int argc, char** argv) {
-    pinkeys::TestDeviceLink test;
+int RunDeviceSessionTests(int argc, char** argv) {
+    pinkeys::TestDeviceSession test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "TestDeviceLink.moc"
+#include "TestDeviceSession.moc"

@@ -50,7 +50,7 @@ double Ms(ThreadClock::TimePoint from, ThreadClock::TimePoint to) {
 
 } // namespace
 
-class TestScriptRunner : public QObject {
+class TestScriptEngine : public QObject {
     Q_OBJECT
 private slots:
     void startListFromTheButton();
@@ -71,12 +71,13 @@ private slots:
     void emergencyStopEndsALongWait();
     void emergencyStopReleasesAHeldKey();
     void emergencyStopCancelsACountdown();
+    void quitDuringTheCountdownStartsNothing();
     void failedPauseRegistrationIsLogged();
     // Last: it runs and ends the application's event loop.
     void endOfTheEventLoopStopsRunsAndReleasesKeys();
 };
 
-void TestScriptRunner::startListFromTheButton() {
+void TestScriptEngine::startListFromTheButton() {
     AutomationRig rig;
     QVERIFY(rig.form.btnRun->isEnabled());
     rig.form.btnRun->click();
@@ -125,7 +126,7 @@ void TestScriptRunner::startListFromTheButton() {
     QCOMPARE(Ms(events[6].time, calls[1].time), 1.0);
 }
 
-void TestScriptRunner::steps_data() {
+void TestScriptEngine::steps_data() {
     // lines: the script; log: what the run logs after its start line; input and programs: what it did.
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("log");
@@ -181,7 +182,7 @@ void TestScriptRunner::steps_data() {
     QTest::newRow("empty script") << QStringList{} << QStringList{end} << none << none;
 }
 
-void TestScriptRunner::steps() {
+void TestScriptEngine::steps() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, log);
     QFETCH(QStringList, input);
@@ -200,7 +201,7 @@ void TestScriptRunner::steps() {
 
 // An open step opens web addresses as they are and files and folders by their path, relative to the app
 // folder; a path that does not exist is logged and nothing is started. %DIR% stands for the app folder.
-void TestScriptRunner::openItems_data() {
+void TestScriptEngine::openItems_data() {
     QTest::addColumn<QString>("parameter");
     // What the launcher is asked to open; empty: nothing, and the line about the missing path is logged.
     QTest::addColumn<QString>("opened");
@@ -244,7 +245,7 @@ void TestScriptRunner::openItems_data() {
                            << "";
 }
 
-void TestScriptRunner::openItems() {
+void TestScriptEngine::openItems() {
     QFETCH(QString, parameter);
     QFETCH(QString, opened);
     QFETCH(QString, missing);
@@ -271,7 +272,7 @@ void TestScriptRunner::openItems() {
              opened.isEmpty() ? QStringList{} : QStringList{QStringLiteral("open ") + inDir(opened)});
 }
 
-void TestScriptRunner::runKeepsItsOwnCopy() {
+void TestScriptEngine::runKeepsItsOwnCopy() {
     AutomationRig rig;
     SetLines(rig, {QStringLiteral("无操作 ||1")});
     rig.form.btnRun->click();
@@ -284,7 +285,7 @@ void TestScriptRunner::runKeepsItsOwnCopy() {
     QVERIFY(rig.input.texts().isEmpty());
 }
 
-void TestScriptRunner::severalRunsAtOnce() {
+void TestScriptEngine::severalRunsAtOnce() {
     AutomationRig rig(std::make_shared<SteadyThreadClock>());
     SetLines(rig, {QStringLiteral("按下键盘 |a|30"), QStringLiteral("按下键盘 |b|30")});
     rig.form.btnRun->click();
@@ -313,7 +314,7 @@ void TestScriptRunner::severalRunsAtOnce() {
     QCOMPARE(runs.at(1), (QStringList{"43", "43", "44", "44"}));
 }
 
-void TestScriptRunner::runsGoOnWhileAModalWindowIsOpen() {
+void TestScriptEngine::runsGoOnWhileAModalWindowIsOpen() {
     AutomationRig rig;
     SetLines(rig, {QStringLiteral("按下键盘 |a|0")});
     QDialog box(&rig.form);
@@ -335,7 +336,7 @@ void TestScriptRunner::runsGoOnWhileAModalWindowIsOpen() {
     QVERIFY(rig.finishRuns());
 }
 
-void TestScriptRunner::logFailureGoesToTheErrorBoxAndTheRunGoesOn() {
+void TestScriptEngine::logFailureGoesToTheErrorBoxAndTheRunGoesOn() {
     AutomationRig rig;
     auto* app = qobject_cast<PinkeysApplication*>(QCoreApplication::instance());
     QVERIFY(app);
@@ -358,7 +359,7 @@ void TestScriptRunner::logFailureGoesToTheErrorBoxAndTheRunGoesOn() {
     QCOMPARE(rig.input.texts(), (QStringList{"down 0x41", "up 0x41"}));
 }
 
-void TestScriptRunner::deviceRequestsRunThePinsFile() {
+void TestScriptEngine::deviceRequestsRunThePinsFile() {
     QTemporaryDir dir;
     SetAppDirOverride(dir.path());
     AutomationRig rig;
@@ -410,7 +411,7 @@ void TestScriptRunner::deviceRequestsRunThePinsFile() {
 // The whole way of a PC-operation pin: Button1 on the page "电脑软件操作" programs pin 3 and writes the
 // list to 3.txt; a press of pin 3 on the simulated device makes it ask for its script, and the tool runs
 // what 3.txt holds.
-void TestScriptRunner::pcOperationPinRunsItsScriptWhenPressed() {
+void TestScriptEngine::pcOperationPinRunsItsScriptWhenPressed() {
     QTemporaryDir dir;
     SetAppDirOverride(dir.path());
     AutomationRig rig;
@@ -448,7 +449,7 @@ void TestScriptRunner::pcOperationPinRunsItsScriptWhenPressed() {
     SetAppDirOverride({});
 }
 
-void TestScriptRunner::unreadableFileStartsNothing() {
+void TestScriptEngine::unreadableFileStartsNothing() {
     QTemporaryDir dir;
     SetAppDirOverride(dir.path());
     AutomationRig rig;
@@ -479,7 +480,7 @@ void TestScriptRunner::unreadableFileStartsNothing() {
 
 // Files that are no script: each is refused with its reason in the log, without reading it and without
 // holding the GUI thread (a FIFO without a writer blocks whoever opens it for reading).
-void TestScriptRunner::refusedFilesAreLoggedWithoutBlocking_data() {
+void TestScriptEngine::refusedFilesAreLoggedWithoutBlocking_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("fifo") << "fifo"
@@ -495,7 +496,7 @@ void TestScriptRunner::refusedFilesAreLoggedWithoutBlocking_data() {
                                 << "Input/output error";
 }
 
-void TestScriptRunner::refusedFilesAreLoggedWithoutBlocking() {
+void TestScriptEngine::refusedFilesAreLoggedWithoutBlocking() {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QTemporaryDir dir;
@@ -537,7 +538,7 @@ void TestScriptRunner::refusedFilesAreLoggedWithoutBlocking() {
 
 // "演示执行" runs the lines the list held when it was clicked, also when a device's run shows its own
 // script in the list during the countdown.
-void TestScriptRunner::buttonRunsTheListOfItsClick() {
+void TestScriptEngine::buttonRunsTheListOfItsClick() {
     QTemporaryDir dir;
     SetAppDirOverride(dir.path());
     SaveScriptFile(dir.filePath("3.txt"), {QStringLiteral("按下键盘 |z|0")});
@@ -566,7 +567,7 @@ void TestScriptRunner::buttonRunsTheListOfItsClick() {
     SetAppDirOverride({});
 }
 
-void TestScriptRunner::emergencyStopEndsALongWait() {
+void TestScriptEngine::emergencyStopEndsALongWait() {
     AutomationRig rig(std::make_shared<SteadyThreadClock>());
     SetLines(rig, {QStringLiteral("无操作 ||10000"), QStringLiteral("按下键盘 |a|0")});
     rig.form.btnRun->click();
@@ -585,7 +586,7 @@ void TestScriptRunner::emergencyStopEndsALongWait() {
     QCOMPARE(rig.log.last(), QStringLiteral("紧急停止：已停止0个脚本运行"));
 }
 
-void TestScriptRunner::emergencyStopReleasesAHeldKey() {
+void TestScriptEngine::emergencyStopReleasesAHeldKey() {
     AutomationRig rig(std::make_shared<SteadyThreadClock>());
     // The key line is handed over while the run holds the key and Shift down: Pause comes right then.
     QObject::connect(&rig.form, &TForm1::lineLogged, &rig.form, [&rig](const QString& line) {
@@ -601,7 +602,7 @@ void TestScriptRunner::emergencyStopReleasesAHeldKey() {
     QCOMPARE(rig.input.openInjectors(), 0);
 }
 
-void TestScriptRunner::emergencyStopCancelsACountdown() {
+void TestScriptEngine::emergencyStopCancelsACountdown() {
     AutomationRig rig;
     rig.clock.after(1000, &rig.form, [&rig] { rig.hotkey.press(HotKey::Pause); });
     rig.form.btnRun->click();
@@ -616,7 +617,23 @@ void TestScriptRunner::emergencyStopCancelsACountdown() {
     QCOMPARE(rig.log.last(), QStringLiteral("运行结束"));
 }
 
-void TestScriptRunner::failedPauseRegistrationIsLogged() {
+// The tool quits while "演示执行" counts down: the countdown's run never starts.
+void TestScriptEngine::quitDuringTheCountdownStartsNothing() {
+    AutomationRig rig;
+    SetLines(rig, {QStringLiteral("按下键盘 |a|0")});
+    rig.clock.quitDuringNextWait();
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QCOMPARE(rig.log, QStringList{QStringLiteral("3秒后开始演示运行")});
+    QVERIFY(rig.input.texts().isEmpty());
+    QVERIFY(rig.form.isEnabled());
+    QVERIFY(rig.form.btnRun->isEnabled());
+    // Nothing is left held: the emergency stop finds no run.
+    rig.hotkey.press(HotKey::Pause);
+    QCOMPARE(rig.log.last(), QStringLiteral("紧急停止：已停止0个脚本运行"));
+}
+
+void TestScriptEngine::failedPauseRegistrationIsLogged() {
     FakeClock clock;
     EventLog eventLog(clock);
     TForm1 form(true, eventLog);
@@ -637,7 +654,7 @@ void TestScriptRunner::failedPauseRegistrationIsLogged() {
     QVERIFY(!hotkey.registered(HotKey::Pause));
 }
 
-void TestScriptRunner::endOfTheEventLoopStopsRunsAndReleasesKeys() {
+void TestScriptEngine::endOfTheEventLoopStopsRunsAndReleasesKeys() {
     AutomationRig rig(std::make_shared<SteadyThreadClock>());
     QElapsedTimer sinceQuit;
     // The event loop ends while the run holds a key, with a long wait still ahead.
@@ -659,11 +676,11 @@ void TestScriptRunner::endOfTheEventLoopStopsRunsAndReleasesKeys() {
     QVERIFY(!rig.log.contains(QStringLiteral("运行结束")));
 }
 
-int RunScriptRunnerTests(int argc, char** argv) {
-    TestScriptRunner test;
+int RunScriptEngineTests(int argc, char** argv) {
+    TestScriptEngine test;
     return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace pinkeys
 
-#include "TestScriptRunner.moc"
+#include "TestScriptEngine.moc"
