@@ -23,13 +23,13 @@ QString Describe(const DeviceCandidate& candidate) {
     return line + QStringLiteral("  ") + candidate.node;
 }
 
-DeviceChoice Ambiguous(const QString& spec, const std::vector<DeviceCandidate>& candidates,
+DeviceChoice Ambiguous(const QString& wanted, const std::vector<DeviceCandidate>& candidates,
                        const std::vector<int>& found) {
     std::vector<DeviceCandidate> fitting;
     for (int i : found)
         fitting.push_back(candidates[static_cast<std::size_t>(i)]);
     return {-1, QStringLiteral("'%1' fits more than one device; name one by its index:\n%2")
-                    .arg(spec, DescribeCandidates(fitting))};
+                    .arg(wanted, DescribeCandidates(fitting))};
 }
 
 } // namespace
@@ -41,10 +41,10 @@ QString DescribeCandidates(const std::vector<DeviceCandidate>& candidates) {
     return lines.join(QLatin1Char('\n'));
 }
 
-DeviceChoice ChooseDevice(const QString& spec, const std::vector<DeviceCandidate>& candidates, int current) {
+DeviceChoice ChooseDevice(const QString& wanted, const std::vector<DeviceCandidate>& candidates, int current) {
     if (candidates.empty())
         return {-1, QStringLiteral("no device is connected")};
-    if (spec.isEmpty()) {
+    if (wanted.isEmpty()) {
         if (candidates.size() == 1)
             return {0, {}};
         if (current >= 0 && current < static_cast<int>(candidates.size()))
@@ -53,32 +53,32 @@ DeviceChoice ChooseDevice(const QString& spec, const std::vector<DeviceCandidate
                         .arg(DescribeCandidates(candidates))};
     }
     const std::function<bool(const DeviceCandidate&)> steps[] = {
-        [&spec](const DeviceCandidate& c) { return !c.serial.isEmpty() && c.serial == spec; },
-        [&spec](const DeviceCandidate& c) {
-            return !c.alias.isEmpty() && c.alias.compare(spec, Qt::CaseInsensitive) == 0;
+        [&wanted](const DeviceCandidate& c) { return !c.serial.isEmpty() && c.serial == wanted; },
+        [&wanted](const DeviceCandidate& c) {
+            return !c.alias.isEmpty() && c.alias.compare(wanted, Qt::CaseInsensitive) == 0;
         },
-        [&spec](const DeviceCandidate& c) {
+        [&wanted](const DeviceCandidate& c) {
             bool number = false;
-            const int index = spec.toInt(&number);
-            return number && !spec.startsWith(QLatin1Char('+')) && index == c.index;
+            const int index = wanted.toInt(&number);
+            return number && !wanted.startsWith(QLatin1Char('+')) && index == c.index;
         },
-        [&spec](const DeviceCandidate& c) {
-            return c.serial.contains(spec, Qt::CaseInsensitive) || c.alias.contains(spec, Qt::CaseInsensitive) ||
-                   c.node.contains(spec, Qt::CaseInsensitive);
+        [&wanted](const DeviceCandidate& c) {
+            return c.serial.contains(wanted, Qt::CaseInsensitive) || c.alias.contains(wanted, Qt::CaseInsensitive) ||
+                   c.node.contains(wanted, Qt::CaseInsensitive);
         },
     };
     // A number names an index and nothing else: "3" is not a part of "/dev/hidraw3".
     bool number = false;
-    spec.toInt(&number);
+    wanted.toInt(&number);
     const std::size_t stepCount = number ? std::size(steps) - 1 : std::size(steps);
     for (std::size_t step = 0; step < stepCount; ++step) {
         const std::vector<int> found = Matching(candidates, steps[step]);
         if (found.size() == 1)
             return {found.front(), {}};
         if (found.size() > 1)
-            return Ambiguous(spec, candidates, found);
+            return Ambiguous(wanted, candidates, found);
     }
-    return {-1, QStringLiteral("no device '%1'; the devices are:\n%2").arg(spec, DescribeCandidates(candidates))};
+    return {-1, QStringLiteral("no device '%1'; the devices are:\n%2").arg(wanted, DescribeCandidates(candidates))};
 }
 
 } // namespace pinkeys

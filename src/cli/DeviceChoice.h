@@ -23,12 +23,12 @@ struct DeviceChoice {
     QString error;
 };
 
-// Finds the device `spec` names among `candidates`, trying in turn: the exact serial, the exact alias
+// Finds the device `wanted` names among `candidates`, trying in turn: the exact serial, the exact alias
 // (letter case ignored), the list index (a number), and a unique part of the serial, the alias or the
-// node (letter case ignored; not for a number, which names an index only). An empty spec takes the only device, or `current` (an index, -1 for none)
-// when there are several. A spec that fits more than one device at the first step that fits any, or
+// node (letter case ignored; not for a number, which names an index only). An empty wanted takes the only device, or `current` (an index, -1 for none)
+// when there are several. A wanted that fits more than one device at the first step that fits any, or
 // none at all, is an error that lists the candidates. Pure.
-DeviceChoice ChooseDevice(const QString& spec, const std::vector<DeviceCandidate>& candidates, int current = -1);
+DeviceChoice ChooseDevice(const QString& wanted, const std::vector<DeviceCandidate>& candidates, int current = -1);
 
 // "0  serial  alias  node" lines, one per candidate, for error messages.
 QString DescribeCandidates(const std::vector<DeviceCandidate>& candidates);

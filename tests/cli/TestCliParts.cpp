@@ -65,7 +65,7 @@ private slots:
 
 void TestCliParts::chooseDevice_data() {
     QTest::addColumn<std::vector<DeviceCandidate>>("candidates");
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("wanted");
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("chosen");
     QTest::addColumn<QString>("errorPart");
@@ -93,11 +93,11 @@ void TestCliParts::chooseDevice_data() {
 
 void TestCliParts::chooseDevice() {
     QFETCH(std::vector<DeviceCandidate>, candidates);
-    QFETCH(QString, spec);
+    QFETCH(QString, wanted);
     QFETCH(int, current);
     QFETCH(int, chosen);
     QFETCH(QString, errorPart);
-    const DeviceChoice choice = ChooseDevice(spec, candidates, current);
+    const DeviceChoice choice = ChooseDevice(wanted, candidates, current);
     QCOMPARE(choice.index, chosen);
     if (errorPart.isEmpty())
         QVERIFY(choice.error.isEmpty());
