@@ -34,7 +34,7 @@ void Serve(OwnerCall& call) {
                               identity.hasFirmware ? QJsonValue(identity.hardwareType) : QJsonValue(QJsonValue::Null)}};
                          call.succeed(result);
                      });
-    QTimer::singleShot(AnswerWaitMs, &call, [&call] {
+    QTimer::singleShot(AnswerWaitMs, Qt::PreciseTimer, &call, [&call] {
         call.fail(ExitNoAnswer, QStringLiteral("the device did not answer within %1 s").arg(AnswerWaitMs / 1000));
     });
     const bool current = session.current() != nullptr && session.current()->id == *device;
