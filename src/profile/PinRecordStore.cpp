@@ -97,7 +97,7 @@ PinRecordStore::~PinRecordStore() {
 
 QString PinRecordStore::defaultFolder() {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification asks for an absolute path; a relative one is ignored.
+    // XDG_STATE_HOME counts only when it is an absolute path; a relative one is ignored.
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + QStringLiteral("/pinkeys/devices");
