@@ -228,7 +228,19 @@ ENGLISH = {
     "允许写入/dev/uinput（安装70-pinkeys-uinput.rules，见README）后可在所有窗口中输入":
         "allow writing to /dev/uinput (install 70-pinkeys-uinput.rules, see the README) to type into every window",
     "（此桌面的wlroots虚拟键盘协议尚未支持）": " (this desktop's wlroots virtual keyboard protocol is not supported yet)",
-    "（此桌面的远程桌面门户尚未支持）": " (this desktop's RemoteDesktop portal is not supported yet)",
+    "（或安装提供远程桌面的桌面门户，如xdg-desktop-portal-gnome或xdg-desktop-portal-kde）":
+        " (or install a desktop portal that offers remote desktop, such as xdg-desktop-portal-gnome or xdg-desktop-portal-kde)",
+    "模拟输入：远程桌面门户（由--input-backend指定）": "Input injection: the portal's remote desktop (set by --input-backend)",
+    "模拟输入：桌面门户没有提供远程桌面，改用XTest":
+        "Input injection: the desktop portal offers no remote desktop, using XTest",
+    "模拟输入：远程桌面门户（Wayland会话，首次运行脚本时桌面会请求允许）":
+        "Input injection: the portal's remote desktop (Wayland session; the desktop asks for permission at the first script run)",
+    "模拟输入：桌面已允许远程桌面会话": "Input injection: the desktop allowed the remote desktop session",
+    "模拟输入：远程桌面会话已结束，将重新请求": "Input injection: the remote desktop session ended; it will be asked for again",
+    "模拟输入：用户拒绝了远程桌面会话，本次启动改用XTest":
+        "Input injection: the user refused the remote desktop session; XTest is used until the next start",
+    "模拟输入：无法开始远程桌面会话（%1），本次运行改用XTest":
+        "Input injection: the remote desktop session cannot start (%1); this run uses XTest",
     "模拟输入：无法使用uinput（%1），改用XTest": "Input injection: uinput cannot be used (%1), using XTest",
     "，键盘布局：%1": ", keyboard layout: %1",
     "xkbcommon无法启动": "xkbcommon cannot start",

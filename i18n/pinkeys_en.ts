@@ -26,6 +26,22 @@
         <source>，键盘布局：%1</source>
         <translation>, keyboard layout: %1</translation>
     </message>
+    <message>
+        <source>模拟输入：桌面已允许远程桌面会话</source>
+        <translation>Input injection: the desktop allowed the remote desktop session</translation>
+    </message>
+    <message>
+        <source>模拟输入：远程桌面会话已结束，将重新请求</source>
+        <translation>Input injection: the remote desktop session ended; it will be asked for again</translation>
+    </message>
+    <message>
+        <source>模拟输入：用户拒绝了远程桌面会话，本次启动改用XTest</source>
+        <translation>Input injection: the user refused the remote desktop session; XTest is used until the next start</translation>
+    </message>
+    <message>
+        <source>模拟输入：无法开始远程桌面会话（%1），本次运行改用XTest</source>
+        <translation>Input injection: the remote desktop session cannot start (%1); this run uses XTest</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSession</name>
@@ -43,10 +59,6 @@
     <message>
         <source>（此桌面的wlroots虚拟键盘协议尚未支持）</source>
         <translation> (this desktop&apos;s wlroots virtual keyboard protocol is not supported yet)</translation>
-    </message>
-    <message>
-        <source>（此桌面的远程桌面门户尚未支持）</source>
-        <translation> (this desktop&apos;s RemoteDesktop portal is not supported yet)</translation>
     </message>
     <message>
         <source>允许写入/dev/uinput（安装70-pinkeys-uinput.rules，见README）后可在所有窗口中输入</source>
@@ -79,6 +91,22 @@
     <message>
         <source>模拟输入：XTest（X11会话）</source>
         <translation>Input injection: XTest (X11 session)</translation>
+    </message>
+    <message>
+        <source>（或安装提供远程桌面的桌面门户，如xdg-desktop-portal-gnome或xdg-desktop-portal-kde）</source>
+        <translation> (or install a desktop portal that offers remote desktop, such as xdg-desktop-portal-gnome or xdg-desktop-portal-kde)</translation>
+    </message>
+    <message>
+        <source>模拟输入：远程桌面门户（由--input-backend指定）</source>
+        <translation>Input injection: the portal&apos;s remote desktop (set by --input-backend)</translation>
+    </message>
+    <message>
+        <source>模拟输入：桌面门户没有提供远程桌面，改用XTest</source>
+        <translation>Input injection: the desktop portal offers no remote desktop, using XTest</translation>
+    </message>
+    <message>
+        <source>模拟输入：远程桌面门户（Wayland会话，首次运行脚本时桌面会请求允许）</source>
+        <translation>Input injection: the portal&apos;s remote desktop (Wayland session; the desktop asks for permission at the first script run)</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,18 @@ namespace {
 
 constexpr int BadUsageExitCode = 2;
 
+// "xtest, uinput or portal": the backends --input-backend takes.
+QString ImplementedBackendNames() {
+    QStringList names;
+    for (const InputBackend backend :
+         {InputBackend::XTest, InputBackend::Uinput, InputBackend::Wlroots, InputBackend::Portal}) {
+        if (IsImplemented(backend))
+            names << InputBackendName(backend);
+    }
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 QString HelpText(const QList<QCommandLineOption>& options) {
     QString text = QStringLiteral("Usage: pinkeys [options]\n"
                                   "       pinkeys [--devsim] [--app-dir DIR] [--verbose] COMMAND [ARGS]\n"
@@ -70,11 +82,13 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
         QStringLiteral("LANG"));
     const QCommandLineOption inputBackend(
         QStringLiteral("input-backend"),
-        QStringLiteral("Inject the keys and clicks of scripts through BACKEND: xtest (X11 windows) or uinput "
-                       "(every window; needs write access to /dev/uinput) (default: chosen from the session)."),
+        QStringLiteral(
+            "Inject the keys and clicks of scripts through BACKEND: xtest (X11 windows), uinput "
+            "(every window; needs write access to /dev/uinput) or portal (the desktop portal's remote "
+            "desktop; the desktop asks once per start) (default: chosen from the session)."),
         QStringLiteral("BACKEND"));
-    const QList<QCommandLineOption> all = {help, version, appDir, logFile, devsim, lang, inputBackend,
-                                           setUnlockPassword};
+    const QList<QCommandLineOption> all = {help,   version, appDir,       logFile,
+                                           devsim, lang,    inputBackend, setUnlockPassword};
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -115,10 +129,11 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
         const QString name = parser.value(inputBackend);
         options.inputBackend = InputBackendFromName(name);
         if (!options.inputBackend)
-            return Fail(QStringLiteral("--input-backend: '%1' is not an input backend; use xtest or uinput").arg(name));
+            return Fail(QStringLiteral("--input-backend: '%1' is not an input backend; use %2")
+                            .arg(name, ImplementedBackendNames()));
         if (!IsImplemented(*options.inputBackend))
-            return Fail(QStringLiteral("--input-backend: '%1' is not available in this version; use xtest or uinput")
-                            .arg(name));
+            return Fail(QStringLiteral("--input-backend: '%1' is not available in this version; use %2")
+                            .arg(name, ImplementedBackendNames()));
     }
     options.devsim = parser.isSet(devsim);
     options.setUnlockPassword = parser.isSet(setUnlockPassword);

@@ -24,11 +24,10 @@
 #include "keyconfig/PinProgrammer.h"
 #include "keyconfig/PinSlots.h"
 #include "picker/PickerCallers.h"
-#include "profile/PinRecordStore.h"
-#include "profile/ProfileApplier.h"
 #include "platform/AppPaths.h"
 #include "platform/linux/devsim/DevsimHidController.h"
 #include "platform/linux/hid/HidrawController.h"
+#include "platform/linux/portal/PortalInputInjector.h"
 #include "platform/linux/qt/QtDialogs.h"
 #include "platform/linux/qt/QtScreenCapture.h"
 #include "platform/linux/qt/QtTrayIcon.h"
@@ -38,12 +37,14 @@
 #include "platform/linux/system/SteadyThreadClock.h"
 #include "platform/linux/system/SystemClock.h"
 #include "platform/linux/system/UserInstanceGuard.h"
-#include "platform/linux/x11/X11GlobalHotkey.h"
 #include "platform/linux/wayland/InputBackend.h"
 #include "platform/linux/wayland/UinputInjectorFactory.h"
 #include "platform/linux/wayland/XkbCharacterMap.h"
 #include "platform/linux/wayland/XkbRuleNames.h"
+#include "platform/linux/x11/X11GlobalHotkey.h"
 #include "platform/linux/x11/XTestInputInjector.h"
+#include "profile/PinRecordStore.h"
+#include "profile/ProfileApplier.h"
 #include "ui/DeviceListBinding.h"
 #include "ui/KeyConfigBinding.h"
 #include "ui/MaintenanceBinding.h"
@@ -161,13 +162,52 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
+// Script runs through the portal's remote desktop session, started at the first run (the desktop asks
+// the user then); what becomes of the session is logged on the GUI thread.
+InputInjectorFactory MakePortalDesktopInjectors(EventLog& eventLog, const ScreensPointerArea& area,
+                                                InputInjectorFactory fallback) {
+    const auto report = [log = &eventLog](PortalSessionEvent event, const QString& detail) {
+        QString line;
+        switch (event) {
+        case PortalSessionEvent::Started:
+            line = QCoreApplication::translate("CompositionRoot", "模拟输入：桌面已允许远程桌面会话");
+            break;
+        case PortalSessionEvent::Ended:
+            line = QCoreApplication::translate("CompositionRoot", "模拟输入：远程桌面会话已结束，将重新请求");
+            break;
+        case PortalSessionEvent::Refused:
+            line = QCoreApplication::translate("CompositionRoot",
+                                               "模拟输入：用户拒绝了远程桌面会话，本次启动改用XTest");
+            break;
+        case PortalSessionEvent::Failed:
+            line = QCoreApplication::translate("CompositionRoot",
+                                               "模拟输入：无法开始远程桌面会话（%1），本次运行改用XTest")
+                       .arg(detail);
+            break;
+        }
+        // The script engine, which holds this, goes before the event log.
+        QMetaObject::invokeMethod(
+            log, [log, line] { log->write(line); }, Qt::QueuedConnection);
+    };
+    // The user reads the desktop's question before answering.
+    constexpr std::chrono::minutes UserAnswers{2};
+    return MakePortalInjectorFactory([] { return QDBusConnection::sessionBus(); }, area.reader(),
+                                     std::move(fallback), report, UserAnswers);
+}
+
 // How the script runs inject keys and clicks, from the session (or --input-backend); said once in the
 // event log. uinput types with the session's configured keyboard layout; where that cannot be compiled,
 // or the devices cannot be made at a run, XTest takes over.
 InputInjectorFactory ChooseInjectors(const AppOptions& options, EventLog& eventLog,
                                      const ScreensPointerArea& area) {
-    InputInjectorFactory xtest = []() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); };
+    InputInjectorFactory xtest = []() -> std::unique_ptr<InputInjector> {
+        return XTestInputInjector::open();
+    };
     const InputBackendChoice choice = ChooseInputBackend(GatherSessionEnvironment(), options.inputBackend);
+    if (choice.backend == InputBackend::Portal) {
+        eventLog.write(choice.logLine);
+        return MakePortalDesktopInjectors(eventLog, area, xtest);
+    }
     if (choice.backend != InputBackend::Uinput) {
         eventLog.write(choice.logLine);
         return xtest;
@@ -177,12 +217,14 @@ InputInjectorFactory ChooseInjectors(const AppOptions& options, EventLog& eventL
     std::optional<XkbCharacterMap> keymap =
         XkbCharacterMap::fromNames(names, XkbCharacterMap::LocaleOfEnvironment(), &error);
     if (!keymap) {
-        eventLog.write(QCoreApplication::translate("CompositionRoot", "模拟输入：无法使用uinput（%1），改用XTest")
-                           .arg(error));
+        eventLog.write(
+            QCoreApplication::translate("CompositionRoot", "模拟输入：无法使用uinput（%1），改用XTest")
+                .arg(error));
         return xtest;
     }
-    eventLog.write(choice.logLine +
-                   QCoreApplication::translate("CompositionRoot", "，键盘布局：%1").arg(DescribeRuleNames(names)));
+    eventLog.write(
+        choice.logLine +
+        QCoreApplication::translate("CompositionRoot", "，键盘布局：%1").arg(DescribeRuleNames(names)));
     // The compositor takes a new input device up within a moment; the first run waits that long.
     constexpr std::chrono::milliseconds CompositorTakesUpDevices{200};
     return MakeUinputInjectorFactory(std::make_shared<const XkbCharacterMap>(std::move(*keymap)),
@@ -238,8 +280,8 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     // editor of the window.
     const ScreensPointerArea pointerArea;
     ScriptEngine engine(eventLog, clock,
-                        {ChooseInjectors(options, eventLog, pointerArea), std::make_shared<DesktopProgramLauncher>(),
-                         std::make_shared<SteadyThreadClock>()});
+                        {ChooseInjectors(options, eventLog, pointerArea),
+                         std::make_shared<DesktopProgramLauncher>(), std::make_shared<SteadyThreadClock>()});
     QObject::connect(
         &session, &DeviceSession::scriptRequested, &engine,
         [&engine](DeviceSession::Id device, int pinCode) { engine.runPinScript(pinCode, device); });

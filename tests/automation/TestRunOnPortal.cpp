@@ -81,7 +81,8 @@ void TestRunOnPortal::scriptRunSendsTheKeysymCalls() {
         rig.form.ListBox1->clear();
         rig.form.ListBox1->addItems({QStringLiteral("按下键盘 |@|0"), QStringLiteral("按下键盘 |Z|0"),
                                      QStringLiteral("按下键盘 |[F10]|0"), QStringLiteral("按下键盘 |é|0"),
-                                     QStringLiteral("按下键盘 |中|0"), QStringLiteral("鼠标点击坐标 |150,170|0"),
+                                     QStringLiteral("按下键盘 |中|0"),
+                                     QStringLiteral("鼠标点击坐标 |150,170|0"),
                                      QStringLiteral("鼠标点击坐标 |1300,10|0")});
         rig.form.btnRun->click();
         QVERIFY(rig.finishRuns());
@@ -91,23 +92,23 @@ void TestRunOnPortal::scriptRunSendsTheKeysymCalls() {
     QStringList setUp;
     for (const PortalCall& call : calls) {
         if (!call.method.startsWith(QStringLiteral("Notify")) && call.method != QStringLiteral("Ready"))
-            setUp << call.method + (call.method == QStringLiteral("CreateSession") ? QString()
-                                                                                    : QStringLiteral(" ") +
-                                                                                          call.arguments.join(u' '));
+            setUp << call.method + (call.method == QStringLiteral("CreateSession")
+                                        ? QString()
+                                        : QStringLiteral(" ") + call.arguments.join(u' '));
     }
     // Keyboard and pointer, every monitor, then the user's approval: once.
     QCOMPARE(setUp, (QStringList{"CreateSession", "SelectDevices 3", "SelectSources 1 True", "Start "}));
     const std::vector<PortalCall> notifies = Notifies(calls);
     // The compositor types each keysym with its own layout: @, Z, F10, é, and 中 (U+4E2D).
     QCOMPARE(Texts(notifies),
-             (QStringList{"NotifyKeyboardKeysym 0x40 1", "NotifyKeyboardKeysym 0x40 0", "NotifyKeyboardKeysym 0x5a 1",
-                          "NotifyKeyboardKeysym 0x5a 0", "NotifyKeyboardKeysym 0xffc7 1",
-                          "NotifyKeyboardKeysym 0xffc7 0", "NotifyKeyboardKeysym 0xe9 1",
-                          "NotifyKeyboardKeysym 0xe9 0", "NotifyKeyboardKeysym 0x1004e2d 1",
-                          "NotifyKeyboardKeysym 0x1004e2d 0", "NotifyPointerMotionAbsolute 41 150.0 170.0",
-                          "NotifyPointerButton 272 1", "NotifyPointerButton 272 0",
-                          "NotifyPointerMotionAbsolute 42 20.0 10.0", "NotifyPointerButton 272 1",
-                          "NotifyPointerButton 272 0"}));
+             (QStringList{"NotifyKeyboardKeysym 0x40 1", "NotifyKeyboardKeysym 0x40 0",
+                          "NotifyKeyboardKeysym 0x5a 1", "NotifyKeyboardKeysym 0x5a 0",
+                          "NotifyKeyboardKeysym 0xffc7 1", "NotifyKeyboardKeysym 0xffc7 0",
+                          "NotifyKeyboardKeysym 0xe9 1", "NotifyKeyboardKeysym 0xe9 0",
+                          "NotifyKeyboardKeysym 0x1004e2d 1", "NotifyKeyboardKeysym 0x1004e2d 0",
+                          "NotifyPointerMotionAbsolute 41 150.0 170.0", "NotifyPointerButton 272 1",
+                          "NotifyPointerButton 272 0", "NotifyPointerMotionAbsolute 42 20.0 10.0",
+                          "NotifyPointerButton 272 1", "NotifyPointerButton 272 0"}));
     // Each key is held its 20 ms, each click its 10 ms, as the back end saw them.
     for (std::size_t down = 0; down < 10; down += 2) {
         const double held = Ms(notifies[down], notifies[down + 1]);
@@ -115,7 +116,8 @@ void TestRunOnPortal::scriptRunSendsTheKeysymCalls() {
     }
     for (std::size_t down : {11u, 14u}) {
         const double clicked = Ms(notifies[down], notifies[down + 1]);
-        QVERIFY2(clicked >= 9 && clicked < 200, qPrintable(QStringLiteral("%1: %2 ms").arg(down).arg(clicked)));
+        QVERIFY2(clicked >= 9 && clicked < 200,
+                 qPrintable(QStringLiteral("%1: %2 ms").arg(down).arg(clicked)));
     }
 }
 
@@ -147,8 +149,9 @@ void TestRunOnPortal::aRefusedSessionFallsBackAndIsNotAskedAgain() {
     FakeThreadClock clock;
     InjectedInput fallbackInput;
     std::vector<PortalSessionEvent> events;
-    InputInjectorFactory factory = PortalFactory(
-        bus, fallbackInput.factory(clock), [&events](PortalSessionEvent event, const QString&) { events.push_back(event); });
+    InputInjectorFactory factory =
+        PortalFactory(bus, fallbackInput.factory(clock),
+                      [&events](PortalSessionEvent event, const QString&) { events.push_back(event); });
     std::unique_ptr<InputInjector> first = factory();
     QVERIFY(first);
     first->characterDown(U'a');
@@ -169,13 +172,14 @@ void TestRunOnPortal::positionsGoOntoTheirMonitorsStream_data() {
     QTest::addColumn<int>("node");
     QTest::addColumn<QPointF>("position");
     QTest::newRow("one monitor") << "7:0,0,1920,1080" << QPoint() << QPoint(5, 6) << 7 << QPointF(5, 6);
-    QTest::newRow("one monitor without a size") << "7:0,0,0,0" << QPoint() << QPoint(5, 6) << 7 << QPointF(5, 6);
-    QTest::newRow("second monitor") << "1:0,0,1280,1024;2:1280,0,1920,1080" << QPoint() << QPoint(1280, 0) << 2
-                                    << QPointF(0, 0);
+    QTest::newRow("one monitor without a size")
+        << "7:0,0,0,0" << QPoint() << QPoint(5, 6) << 7 << QPointF(5, 6);
+    QTest::newRow("second monitor") << "1:0,0,1280,1024;2:1280,0,1920,1080" << QPoint() << QPoint(1280, 0)
+                                    << 2 << QPointF(0, 0);
     QTest::newRow("primary right of another")
         << "1:0,0,1280,1024;2:1280,0,1920,1080" << QPoint(1280, 0) << QPoint(10, 20) << 2 << QPointF(10, 20);
-    QTest::newRow("left of the primary") << "1:-1280,0,1280,1024;2:0,0,1920,1080" << QPoint() << QPoint(-1, 3) << 1
-                                         << QPointF(1279, 3);
+    QTest::newRow("left of the primary")
+        << "1:-1280,0,1280,1024;2:0,0,1920,1080" << QPoint() << QPoint(-1, 3) << 1 << QPointF(1279, 3);
     QTest::newRow("on no monitor") << "1:0,0,1280,1024" << QPoint() << QPoint(1280, 5) << -1 << QPointF();
 }
 

@@ -31,24 +31,27 @@ PortalBus::PortalBus(Options options) {
     static std::atomic<int> count{0};
     connectionName_ = QStringLiteral("pinkeys-portal-bus-%1").arg(++count);
     const QString root = dir_.path();
-    const QByteArray config = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                              "<busconfig><type>session</type><listen>unix:dir=" +
-                              root.toUtf8() +
-                              "</listen>\n"
-                              "<servicedir>/usr/share/dbus-1/services</servicedir>\n"
-                              "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-    const QByteArray portal = "[portal]\nDBusName=" + QByteArray(BackendName) +
-                              "\nInterfaces=org.freedesktop.impl.portal.RemoteDesktop;"
-                              "org.freedesktop.impl.portal.ScreenCast;org.freedesktop.impl.portal.Screenshot;"
-                              "org.freedesktop.impl.portal.GlobalShortcuts;org.freedesktop.impl.portal.Access;\n"
-                              "UseIn=" + QByteArray(Desktop) + "\n";
+    const QByteArray config =
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig><type>session</type><listen>unix:dir=" +
+        root.toUtf8() +
+        "</listen>\n"
+        "<servicedir>/usr/share/dbus-1/services</servicedir>\n"
+        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    const QByteArray portal =
+        "[portal]\nDBusName=" + QByteArray(BackendName) +
+        "\nInterfaces=org.freedesktop.impl.portal.RemoteDesktop;"
+        "org.freedesktop.impl.portal.ScreenCast;org.freedesktop.impl.portal.Screenshot;"
+        "org.freedesktop.impl.portal.GlobalShortcuts;org.freedesktop.impl.portal.Access;\n"
+        "UseIn=" +
+        QByteArray(Desktop) + "\n";
     QDir(root).mkpath(QStringLiteral("portals"));
     QDir(root).mkpath(QStringLiteral("run"));
     QDir(root).mkpath(QStringLiteral("home"));
-    QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                             QFileDevice::ExeOwner);
+    QFile::setPermissions(root + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!WriteFile(root + QStringLiteral("/bus.conf"), config) ||
         !WriteFile(root + QStringLiteral("/portals/pinkeystest.portal"), portal)) {
         error_ = QStringLiteral("cannot write the bus set-up in %1").arg(root);
@@ -65,8 +68,8 @@ PortalBus::PortalBus(Options options) {
     daemon_ = std::make_unique<QProcess>();
     daemon_->setProcessEnvironment(environment);
     daemon_->start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--config-file=") + root + QStringLiteral("/bus.conf"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
+                   {QStringLiteral("--config-file=") + root + QStringLiteral("/bus.conf"),
+                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!daemon_->waitForStarted(5000) || !daemon_->waitForReadyRead(5000)) {
         error_ = QStringLiteral("dbus-daemon did not start: %1").arg(daemon_->errorString());
         return;
@@ -78,8 +81,8 @@ PortalBus::PortalBus(Options options) {
     mock_->setProcessEnvironment(environment);
     mock_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mock_->start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(PINKEYS_PORTAL_MOCK), QLatin1String(BackendName), root + QStringLiteral("/calls"),
-                  options.screenshot, options.streams,
+                 {QStringLiteral(PINKEYS_PORTAL_MOCK), QLatin1String(BackendName),
+                  root + QStringLiteral("/calls"), options.screenshot, options.streams,
                   options.refuseRemoteDesktop ? QStringLiteral("refuse") : QStringLiteral("grant")});
     if (!waitForName(QLatin1String(BackendName), 10000)) {
         error_ = QStringLiteral("the mock portal back end did not start");
@@ -139,8 +142,9 @@ std::vector<PortalCall> PortalBus::calls() const {
 }
 
 uint PortalBus::activate(const QString& shortcut) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(BackendName), QStringLiteral("/pinkeys/control"),
-                                                       QStringLiteral("pinkeys.PortalMock"), QStringLiteral("Activate"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(BackendName), QStringLiteral("/pinkeys/control"),
+                                       QStringLiteral("pinkeys.PortalMock"), QStringLiteral("Activate"));
     call.setArguments({shortcut});
     const QDBusReply<uint> reply = connection().call(call);
     return reply.isValid() ? reply.value() : 0;

@@ -72,8 +72,8 @@ void PortalInputInjector::characterUp(char32_t character) {
 }
 
 void PortalInputInjector::movePointer(int x, int y) {
-    const std::optional<PortalPointerTarget> target = PointerTargetOf(QPoint(x, y), area_.primaryOrigin,
-                                                                      session_->streams());
+    const std::optional<PortalPointerTarget> target =
+        PointerTargetOf(QPoint(x, y), area_.primaryOrigin, session_->streams());
     if (target)
         session_->notifyMotionAbsolute(target->node, target->position);
 }
@@ -88,7 +88,8 @@ void PortalInputInjector::leftButtonUp() {
     buttonDown_ = false;
 }
 
-InputInjectorFactory MakePortalInjectorFactory(std::function<QDBusConnection()> bus, std::function<PointerArea()> area,
+InputInjectorFactory MakePortalInjectorFactory(std::function<QDBusConnection()> bus,
+                                               std::function<PointerArea()> area,
                                                InputInjectorFactory fallback,
                                                std::function<void(PortalSessionEvent, const QString&)> report,
                                                std::chrono::milliseconds approval) {

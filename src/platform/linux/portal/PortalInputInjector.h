@@ -53,8 +53,10 @@ enum class PortalSessionEvent { Started, Ended, Refused, Failed };
 // the next run. Where the user refuses, or the portal cannot start a session, `fallback` makes the run's
 // injector; a refusal is kept for the process (the question is not asked at every run), other failures
 // are tried again at the next run. `area` is asked on the run's thread at each run; `report` (may be
-// empty) hears when a session starts, ends or cannot start (with the reason), on the run's thread. Thread-safe.
-InputInjectorFactory MakePortalInjectorFactory(std::function<QDBusConnection()> bus, std::function<PointerArea()> area,
+// empty) hears when a session starts, ends or cannot start (with the reason), on the run's thread.
+// Thread-safe.
+InputInjectorFactory MakePortalInjectorFactory(std::function<QDBusConnection()> bus,
+                                               std::function<PointerArea()> area,
                                                InputInjectorFactory fallback,
                                                std::function<void(PortalSessionEvent, const QString&)> report,
                                                std::chrono::milliseconds approval);

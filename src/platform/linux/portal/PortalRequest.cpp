@@ -48,7 +48,8 @@ QString PortalObjectPath(const QDBusConnection& bus, const QString& kind, const 
 }
 
 PortalReply CallPortalRequest(const QDBusConnection& bus, const QString& interface, const QString& method,
-                              const QVariantList& arguments, QVariantMap options, std::chrono::milliseconds timeout) {
+                              const QVariantList& arguments, QVariantMap options,
+                              std::chrono::milliseconds timeout) {
     QDBusConnection connection = bus;
     const QString token = NewPortalToken();
     options.insert(QStringLiteral("handle_token"), token);
@@ -66,8 +67,8 @@ PortalReply CallPortalRequest(const QDBusConnection& bus, const QString& interfa
         catcher.reply.error = connection.lastError().message();
         return catcher.reply;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(PortalService), QLatin1String(PortalPath),
-                                                       interface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(PortalService),
+                                                       QLatin1String(PortalPath), interface, method);
     QVariantList all = arguments;
     all.append(options);
     call.setArguments(all);
@@ -108,6 +109,15 @@ QVariant PortalProperty(const QDBusConnection& bus, const QString& interface, co
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
         return {};
     return qvariant_cast<QDBusVariant>(answer.arguments().first()).variant();
+}
+
+bool PortalOffersRemoteDesktop(const QDBusConnection& bus) {
+    if (!bus.isConnected())
+        return false;
+    const QVariant types = PortalProperty(bus, QStringLiteral("org.freedesktop.portal.RemoteDesktop"),
+                                          QStringLiteral("AvailableDeviceTypes"));
+    constexpr uint KeyboardAndPointer = 3;
+    return types.isValid() && (types.toUInt() & KeyboardAndPointer) == KeyboardAndPointer;
 }
 
 } // namespace pinkeys

@@ -27,7 +27,8 @@ struct PortalReply {
 // with a fresh handle_token, and the Response signal of the request is awaited (subscribed before the
 // call, so that no answer is missed) in a local event loop of the calling thread, at most `timeout`.
 PortalReply CallPortalRequest(const QDBusConnection& bus, const QString& interface, const QString& method,
-                              const QVariantList& arguments, QVariantMap options, std::chrono::milliseconds timeout);
+                              const QVariantList& arguments, QVariantMap options,
+                              std::chrono::milliseconds timeout);
 
 // A token for handle_token and session_handle_token options: unique in the process.
 QString NewPortalToken();
@@ -37,5 +38,8 @@ QString PortalObjectPath(const QDBusConnection& bus, const QString& kind, const 
 
 // The value of a portal interface's property; an invalid QVariant when the portal or interface is not there.
 QVariant PortalProperty(const QDBusConnection& bus, const QString& interface, const QString& name);
+
+// Whether the portal offers remote desktop sessions with keyboard and pointer.
+bool PortalOffersRemoteDesktop(const QDBusConnection& bus);
 
 } // namespace pinkeys

@@ -72,8 +72,9 @@ std::shared_ptr<RemoteDesktopSession> RemoteDesktopSession::start(const QDBusCon
                                                                   QString* error, bool* refused) {
     const auto fail = [&](const QString& step, const PortalReply& reply) {
         if (error)
-            *error = reply.answered ? QStringLiteral("%1: the portal answered %2").arg(step).arg(reply.response)
-                                    : QStringLiteral("%1: %2").arg(step, reply.error);
+            *error = reply.answered
+                         ? QStringLiteral("%1: the portal answered %2").arg(step).arg(reply.response)
+                         : QStringLiteral("%1: %2").arg(step, reply.error);
         if (refused)
             *refused = reply.answered && reply.response == 1;
         return nullptr;
@@ -86,8 +87,9 @@ std::shared_ptr<RemoteDesktopSession> RemoteDesktopSession::start(const QDBusCon
         return nullptr;
     }
     const QString token = NewPortalToken();
-    PortalReply reply = CallPortalRequest(bus, QLatin1String(RemoteDesktopInterface), QStringLiteral("CreateSession"),
-                                          {}, {{QStringLiteral("session_handle_token"), token}}, StepTimeout);
+    PortalReply reply =
+        CallPortalRequest(bus, QLatin1String(RemoteDesktopInterface), QStringLiteral("CreateSession"), {},
+                          {{QStringLiteral("session_handle_token"), token}}, StepTimeout);
     if (!reply.granted())
         return fail(QStringLiteral("CreateSession"), reply);
     QString handle = reply.results.value(QStringLiteral("session_handle")).toString();
@@ -95,16 +97,17 @@ std::shared_ptr<RemoteDesktopSession> RemoteDesktopSession::start(const QDBusCon
         handle = PortalObjectPath(bus, QStringLiteral("session"), token);
     std::shared_ptr<RemoteDesktopSession> session(new RemoteDesktopSession(bus, handle));
     const QVariant path = QVariant::fromValue(QDBusObjectPath(handle));
-    reply = CallPortalRequest(bus, QLatin1String(RemoteDesktopInterface), QStringLiteral("SelectDevices"), {path},
-                              {{QStringLiteral("types"), Keyboard | Pointer}}, StepTimeout);
+    reply = CallPortalRequest(bus, QLatin1String(RemoteDesktopInterface), QStringLiteral("SelectDevices"),
+                              {path}, {{QStringLiteral("types"), Keyboard | Pointer}}, StepTimeout);
     if (!reply.granted())
         return fail(QStringLiteral("SelectDevices"), reply);
     // Absolute positions are given on a screen cast's streams; without the screen cast portal the
     // session still types and clicks where the pointer is.
-    if (PortalProperty(bus, QLatin1String(ScreenCastInterface), QStringLiteral("AvailableSourceTypes")).isValid()) {
-        reply = CallPortalRequest(bus, QLatin1String(ScreenCastInterface), QStringLiteral("SelectSources"), {path},
-                                  {{QStringLiteral("types"), MonitorSources}, {QStringLiteral("multiple"), true}},
-                                  StepTimeout);
+    if (PortalProperty(bus, QLatin1String(ScreenCastInterface), QStringLiteral("AvailableSourceTypes"))
+            .isValid()) {
+        reply = CallPortalRequest(
+            bus, QLatin1String(ScreenCastInterface), QStringLiteral("SelectSources"), {path},
+            {{QStringLiteral("types"), MonitorSources}, {QStringLiteral("multiple"), true}}, StepTimeout);
         if (!reply.granted())
             return fail(QStringLiteral("SelectSources"), reply);
     }
@@ -118,8 +121,8 @@ std::shared_ptr<RemoteDesktopSession> RemoteDesktopSession::start(const QDBusCon
 }
 
 RemoteDesktopSession::~RemoteDesktopSession() {
-    QDBusMessage close = QDBusMessage::createMethodCall(QLatin1String(PortalService), handle_,
-                                                        QLatin1String(SessionInterface), QStringLiteral("Close"));
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        QLatin1String(PortalService), handle_, QLatin1String(SessionInterface), QStringLiteral("Close"));
     bus_.send(close);
 }
 
@@ -132,9 +135,9 @@ bool RemoteDesktopSession::isOpen() const {
 }
 
 void RemoteDesktopSession::notify(const char* method, const QVariantList& arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(PortalService), QLatin1String(PortalPath),
-                                                       QLatin1String(RemoteDesktopInterface),
-                                                       QLatin1String(method));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(PortalService), QLatin1String(PortalPath),
+                                       QLatin1String(RemoteDesktopInterface), QLatin1String(method));
     QVariantList all{QVariant::fromValue(QDBusObjectPath(handle_)), QVariantMap()};
     all.append(arguments);
     call.setArguments(all);

@@ -46,8 +46,9 @@ public:
     static constexpr uint Pointer = 2;
 
     // Starts a session; null with the reason in `error` (and `refused` set when the user said no).
-    static std::shared_ptr<RemoteDesktopSession> start(const QDBusConnection& bus, std::chrono::milliseconds approval,
-                                                       QString* error, bool* refused = nullptr);
+    static std::shared_ptr<RemoteDesktopSession> start(const QDBusConnection& bus,
+                                                       std::chrono::milliseconds approval, QString* error,
+                                                       bool* refused = nullptr);
     ~RemoteDesktopSession();
     RemoteDesktopSession(const RemoteDesktopSession&) = delete;
     RemoteDesktopSession& operator=(const RemoteDesktopSession&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/linux/wayland/InputBackend.h"
 
+#include "platform/linux/portal/PortalRequest.h"
+
 #include <QCoreApplication>
 
 #include <fcntl.h>
@@ -31,7 +33,8 @@ QString DesktopHint(const SessionEnvironment& session) {
         desktop.contains(QLatin1String("wlroots")) || desktop.contains(QLatin1String("river")))
         return Text::tr("（此桌面的wlroots虚拟键盘协议尚未支持）");
     if (desktop.contains(QLatin1String("gnome")) || desktop.contains(QLatin1String("kde")))
-        return Text::tr("（此桌面的远程桌面门户尚未支持）");
+        return Text::tr(
+            "（或安装提供远程桌面的桌面门户，如xdg-desktop-portal-gnome或xdg-desktop-portal-kde）");
     return {};
 }
 
@@ -50,6 +53,18 @@ InputBackendChoice ChooseInputBackend(const SessionEnvironment& session, std::op
         choice.logLine = Text::tr("模拟输入：XTest（由--input-backend指定）");
         return choice;
     }
+    if (forced == InputBackend::Portal) {
+        choice.backend = session.portalRemoteDesktop ? InputBackend::Portal : InputBackend::XTest;
+        choice.logLine = session.portalRemoteDesktop
+                             ? Text::tr("模拟输入：远程桌面门户（由--input-backend指定）")
+                             : Text::tr("模拟输入：桌面门户没有提供远程桌面，改用XTest");
+        return choice;
+    }
+    if (wayland && !forced && !session.uinputOpens && session.portalRemoteDesktop) {
+        choice.backend = InputBackend::Portal;
+        choice.logLine = Text::tr("模拟输入：远程桌面门户（Wayland会话，首次运行脚本时桌面会请求允许）");
+        return choice;
+    }
     if (forced == InputBackend::Uinput || (wayland && !forced)) {
         if (session.uinputOpens) {
             choice.backend = InputBackend::Uinput;
@@ -59,9 +74,11 @@ InputBackendChoice ChooseInputBackend(const SessionEnvironment& session, std::op
         }
         choice.backend = InputBackend::XTest;
         choice.better = EnableUinputAdvice(session);
-        choice.logLine = (forced ? Text::tr("模拟输入：无法使用uinput（无法打开/dev/uinput：%1），改用XTest；%2")
-                                 : Text::tr("模拟输入：XTest，在Wayland会话中只能输入到X11窗口（无法打开/dev/uinput：%1）；%2"))
-                             .arg(session.uinputError, choice.better);
+        choice.logLine =
+            (forced ? Text::tr("模拟输入：无法使用uinput（无法打开/dev/uinput：%1），改用XTest；%2")
+                    : Text::tr(
+                          "模拟输入：XTest，在Wayland会话中只能输入到X11窗口（无法打开/dev/uinput：%1）；%2"))
+                .arg(session.uinputError, choice.better);
         return choice;
     }
     choice.backend = InputBackend::XTest;
@@ -95,7 +112,8 @@ std::optional<InputBackend> InputBackendFromName(const QString& name) {
 }
 
 bool IsImplemented(InputBackend backend) {
-    return backend == InputBackend::XTest || backend == InputBackend::Uinput;
+    return backend == InputBackend::XTest || backend == InputBackend::Uinput ||
+           backend == InputBackend::Portal;
 }
 
 SessionEnvironment GatherSessionEnvironment() {
@@ -111,6 +129,8 @@ SessionEnvironment GatherSessionEnvironment() {
     } else {
         session.uinputError = QString::fromLocal8Bit(std::strerror(errno));
     }
+    if (IsWaylandSession(session))
+        session.portalRemoteDesktop = PortalOffersRemoteDesktop(QDBusConnection::sessionBus());
     return session;
 }
 

@@ -27,6 +27,9 @@ struct SessionEnvironment {
     // /dev/uinput could be opened for writing; else why not.
     bool uinputOpens = false;
     QString uinputError;
+    // The desktop portal offers a remote desktop session with keyboard and pointer (asked in Wayland
+    // sessions only).
+    bool portalRemoteDesktop = false;
 };
 
 // The backend chosen, the line the tool logs about it once, and what a better choice would need
@@ -39,8 +42,10 @@ struct InputBackendChoice {
 };
 
 // The backend for the session: a forced one when it can be used; else in a Wayland session (by
-// XDG_SESSION_TYPE, or WAYLAND_DISPLAY where the type says nothing) uinput when /dev/uinput opens,
-// otherwise XTest, which then reaches X11 windows only. Only implemented backends are chosen. Pure.
+// XDG_SESSION_TYPE, or WAYLAND_DISPLAY where the type says nothing) uinput when /dev/uinput opens (the
+// user allowed it, and it asks nothing at start), then the portal's remote desktop where the desktop
+// offers it, otherwise XTest, which then reaches X11 windows only. Only implemented backends are
+// chosen. Pure.
 InputBackendChoice ChooseInputBackend(const SessionEnvironment& session, std::optional<InputBackend> forced);
 
 // "xtest", "uinput", "wlroots", "portal".
@@ -49,7 +54,8 @@ std::optional<InputBackend> InputBackendFromName(const QString& name);
 // Whether this build has the backend.
 bool IsImplemented(InputBackend backend);
 
-// Reads the variables and tries to open /dev/uinput (which makes no device). Any thread.
+// Reads the variables, tries to open /dev/uinput (which makes no device) and, in a Wayland session, asks
+// the desktop portal on the session bus what it offers. Any thread.
 SessionEnvironment GatherSessionEnvironment();
 
 } // namespace pinkeys
