@@ -28,6 +28,7 @@
 #include "platform/linux/devsim/DevsimHidController.h"
 #include "platform/linux/hid/HidrawController.h"
 #include "platform/linux/portal/PortalInputInjector.h"
+#include "platform/linux/qt/PortalScreenCapture.h"
 #include "platform/linux/qt/QtDialogs.h"
 #include "platform/linux/qt/QtScreenCapture.h"
 #include "platform/linux/qt/QtTrayIcon.h"
@@ -238,7 +239,11 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     SystemClock clock;
     const std::unique_ptr<HidController> controller = MakeHidController(options);
     X11GlobalHotkey hotkey;
-    QtScreenCapture screen;
+    QtScreenCapture qtScreen;
+    // Where Qt cannot read the screen (a Wayland desktop), the picker's snapshot comes from the portal;
+    // the desktop may ask the user once before the first.
+    PortalScreenCapture screen(
+        qtScreen, [] { return QDBusConnection::sessionBus(); }, std::chrono::minutes(1));
     QtTrayIcon trayIcon;
     const UnlockPassword unlockPassword;
     // The core: the event log, the device session, pin programming, maintenance, the script engine.

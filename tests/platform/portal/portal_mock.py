@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A desktop's portal back end for the tests: RemoteDesktop, ScreenCast, Screenshot and GlobalShortcuts
 as the real xdg-desktop-portal calls them. Every call is written to the log file (one line: the
-CLOCK_MONOTONIC nanoseconds, the method, its arguments), a screenshot is the PNG file given, and the
+CLOCK_MONOTONIC nanoseconds, the method, its arguments), a screenshot is a new copy of the PNG file
+given (beside the log, as a desktop makes a new file for each), and the
 control object /pinkeys/control lets the test raise Activated for a bound shortcut.
 
 portal_mock.py BUS_NAME LOG_FILE SCREENSHOT_PNG [STREAMS [refuse|grant]]
@@ -9,6 +10,9 @@ STREAMS: "node:x,y,w,h;..." the monitors the ScreenCast part of a session gives;
 no to every remote desktop session.
 """
 
+import itertools
+import os
+import shutil
 import sys
 import time
 
@@ -29,6 +33,7 @@ bus_name_arg, log_path, screenshot_path = sys.argv[1:4]
 streams_arg = sys.argv[4] if len(sys.argv) > 4 else "41:0,0,1280,1024"
 refuse_remote_desktop = len(sys.argv) > 5 and sys.argv[5] == "refuse"
 log_file = open(log_path, "a", buffering=1)
+shot_numbers = itertools.count(1)
 
 
 def log(*fields):
@@ -129,8 +134,10 @@ class Portal(RemoteDesktopPart):
     # Screenshot
     @dbus.service.method(SS, in_signature="ossa{sv}", out_signature="ua{sv}")
     def Screenshot(self, handle, app_id, parent, options):
-        log("Screenshot", bool(options.get("interactive", True)))
-        return dbus.UInt32(0), dbus.Dictionary({"uri": "file://" + screenshot_path}, signature="sv")
+        target = os.path.join(os.path.dirname(os.path.abspath(log_path)), "shot%d.png" % next(shot_numbers))
+        shutil.copyfile(screenshot_path, target)
+        log("Screenshot", bool(options.get("interactive", True)), target)
+        return dbus.UInt32(0), dbus.Dictionary({"uri": "file://" + target}, signature="sv")
 
     # Access (the frontend offers screenshots only beside an access dialog; it is answered yes)
     @dbus.service.method(ACCESS, in_signature="osssssa{sv}", out_signature="ua{sv}")
