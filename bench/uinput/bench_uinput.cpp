@@ -9,8 +9,8 @@
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeProgramLauncher.h"
 #include "platform/linux/system/SteadyThreadClock.h"
+#include "platform/linux/wayland/KeyCodeInputInjector.h"
 #include "platform/linux/wayland/UinputDevices.h"
-#include "platform/linux/wayland/UinputInputInjector.h"
 #include "platform/linux/wayland/XkbCharacterMap.h"
 #include "support/MockUinput.h"
 
@@ -38,7 +38,8 @@ double Percentile(std::vector<double> values, double p) {
     if (values.empty())
         return NAN;
     std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size()))) - 1;
+    const auto index =
+        static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size()))) - 1;
     return values[std::min(index, values.size() - 1)];
 }
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         SteadyThreadClock threadClock;
         ScriptEngine runner(eventLog, clock,
                             {[devices, keymap, area]() -> std::unique_ptr<InputInjector> {
-                                 return std::make_unique<UinputInputInjector>(devices, keymap, area);
+                                 return std::make_unique<KeyCodeInputInjector>(devices, keymap, area);
                              },
                              std::make_shared<FakeProgramLauncher>(threadClock),
                              std::make_shared<SteadyThreadClock>()});
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
 
     // 2. The injector alone.
     {
-        UinputInputInjector injector(devices, keymap, area);
+        KeyCodeInputInjector injector(devices, keymap, area);
         const auto time = [](auto step) {
             constexpr int Rounds = 2000;
             const auto start = Steady::now();
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
                         injector.characterDown(U'@');
                         injector.characterUp(U'@');
                     }));
-        std::printf("%-36s %.4f ms\n", "lookup of @ alone", time([&] { (void)injector.keyForCharacter(U'@'); }));
+        std::printf("%-36s %.4f ms\n", "lookup of @ alone",
+                    time([&] { (void)injector.keyForCharacter(U'@'); }));
         std::printf("%-36s %.4f ms\n", "move and click down and up", time([&] {
                         injector.movePointer(100, 100);
                         injector.leftButtonDown();

@@ -6,9 +6,9 @@
 #include "AutomationRig.h"
 
 #include "platform/linux/system/SteadyThreadClock.h"
+#include "platform/linux/wayland/KeyCodeInputInjector.h"
 #include "platform/linux/wayland/UinputDevices.h"
 #include "platform/linux/wayland/UinputInjectorFactory.h"
-#include "platform/linux/wayland/UinputInputInjector.h"
 #include "platform/linux/wayland/XkbCharacterMap.h"
 #include "support/MockUinput.h"
 
@@ -63,7 +63,7 @@ const PointerArea Screen1280{QRect(0, 0, 1280, 1024), QPoint(0, 0)};
 InputInjectorFactory UinputFactory(std::shared_ptr<UinputDevices> devices, PointerArea area = Screen1280) {
     const std::shared_ptr<const XkbCharacterMap> keymap = German();
     return [devices, keymap, area]() -> std::unique_ptr<InputInjector> {
-        return std::make_unique<UinputInputInjector>(devices, keymap, area);
+        return std::make_unique<KeyCodeInputInjector>(devices, keymap, area);
     };
 }
 
@@ -109,12 +109,11 @@ void TestRunOnUinput::devicesAreSetUpAndTakenDown() {
 
     // An absolute mouse: two axes of a fixed range and the left button; no touch, no properties.
     QCOMPARE(mock.device(UinputDevices::PointerName).requests,
-             (std::vector<std::string>{"UI_GET_VERSION", "UI_SET_EVBIT EV_SYN", "UI_SET_EVBIT EV_KEY",
-                                       "UI_SET_KEYBIT BTN_LEFT", "UI_SET_EVBIT EV_ABS", "UI_SET_ABSBIT ABS_X",
-                                       "UI_ABS_SETUP ABS_X 0..32767", "UI_SET_ABSBIT ABS_Y",
-                                       "UI_ABS_SETUP ABS_Y 0..32767",
-                                       "UI_DEV_SETUP \"pinkeys virtual pointer\" bus 6", "UI_DEV_CREATE",
-                                       "UI_GET_SYSNAME"}));
+             (std::vector<std::string>{
+                 "UI_GET_VERSION", "UI_SET_EVBIT EV_SYN", "UI_SET_EVBIT EV_KEY", "UI_SET_KEYBIT BTN_LEFT",
+                 "UI_SET_EVBIT EV_ABS", "UI_SET_ABSBIT ABS_X", "UI_ABS_SETUP ABS_X 0..32767",
+                 "UI_SET_ABSBIT ABS_Y", "UI_ABS_SETUP ABS_Y 0..32767",
+                 "UI_DEV_SETUP \"pinkeys virtual pointer\" bus 6", "UI_DEV_CREATE", "UI_GET_SYSNAME"}));
 
     // The devices go with their last owner, letting go of what is still down.
     devices->sendKeys({{KEY_LEFTSHIFT, true}});
@@ -145,7 +144,8 @@ void TestRunOnUinput::scriptRunSendsTheExactEvents() {
         rig.form.ListBox1->clear();
         rig.form.ListBox1->addItems({QStringLiteral("按下键盘 |@|0"), QStringLiteral("按下键盘 |Z|0"),
                                      QStringLiteral("按下键盘 |[F10]|0"), QStringLiteral("按下键盘 |é|0"),
-                                     QStringLiteral("按下键盘 |中|0"), QStringLiteral("鼠标点击坐标 |150,170|0")});
+                                     QStringLiteral("按下键盘 |中|0"),
+                                     QStringLiteral("鼠标点击坐标 |150,170|0")});
         rig.form.btnRun->click();
         QVERIFY(rig.finishRuns());
         QCOMPARE(rig.log.last(), QStringLiteral("运行结束"));
@@ -159,14 +159,15 @@ void TestRunOnUinput::scriptRunSendsTheExactEvents() {
     }
     const std::vector<input_event> keys = mock.device(UinputDevices::KeyboardName).events;
     QStringList expected;
-    for (const char* key : {"+KEY_RIGHTALT", "+KEY_Q", "-KEY_Q", "-KEY_RIGHTALT", "+KEY_LEFTSHIFT", "+KEY_Y",
-                            "-KEY_Y", "-KEY_LEFTSHIFT", "+KEY_F10", "-KEY_F10", "+KEY_EQUAL", "-KEY_EQUAL",
-                            "+KEY_E", "-KEY_E"})
+    for (const char* key :
+         {"+KEY_RIGHTALT", "+KEY_Q", "-KEY_Q", "-KEY_RIGHTALT", "+KEY_LEFTSHIFT", "+KEY_Y", "-KEY_Y",
+          "-KEY_LEFTSHIFT", "+KEY_F10", "-KEY_F10", "+KEY_EQUAL", "-KEY_EQUAL", "+KEY_E", "-KEY_E"})
         expected << QString::fromLatin1(key) << QStringLiteral("SYN");
     QCOMPARE(Texts(keys), expected);
     // Each key is held its 20 ms from its press to its release, by the events' own times; the dead key is
     // tapped.
-    for (const auto& [down, up] : {std::pair{2, 4}, std::pair{10, 12}, std::pair{16, 18}, std::pair{24, 26}}) {
+    for (const auto& [down, up] :
+         {std::pair{2, 4}, std::pair{10, 12}, std::pair{16, 18}, std::pair{24, 26}}) {
         const double held = Ms(keys[static_cast<std::size_t>(down)], keys[static_cast<std::size_t>(up)]);
         QVERIFY2(held >= 20 && held < 200, qPrintable(QStringLiteral("%1: %2 ms").arg(down).arg(held)));
     }
@@ -198,8 +199,8 @@ void TestRunOnUinput::emergencyStopLetsGoOfEveryKey() {
     QVERIFY(rig.finishRuns());
     QCOMPARE(rig.log.last(), QStringLiteral("紧急停止：已停止1个脚本运行"));
     QCOMPARE(Texts(mock.device(UinputDevices::KeyboardName).events),
-             (QStringList{"+KEY_F10", "SYN", "-KEY_F10", "SYN", "+KEY_RIGHTALT", "SYN", "+KEY_Q", "SYN", "-KEY_Q",
-                          "SYN", "-KEY_RIGHTALT", "SYN"}));
+             (QStringList{"+KEY_F10", "SYN", "-KEY_F10", "SYN", "+KEY_RIGHTALT", "SYN", "+KEY_Q", "SYN",
+                          "-KEY_Q", "SYN", "-KEY_RIGHTALT", "SYN"}));
 }
 
 void TestRunOnUinput::runsShareTheDevicesOrFallBack() {
@@ -213,8 +214,8 @@ void TestRunOnUinput::runsShareTheDevicesOrFallBack() {
     {
         // Without devices each run gets the fallback's injector, and each tries again.
         MockUinput unopenable(false);
-        InputInjectorFactory factory =
-            MakeUinputInjectorFactory(German(), area, fallbackInput.factory(clock), std::chrono::milliseconds(0));
+        InputInjectorFactory factory = MakeUinputInjectorFactory(German(), area, fallbackInput.factory(clock),
+                                                                 std::chrono::milliseconds(0));
         std::unique_ptr<InputInjector> injector = factory();
         injector->characterDown(U'a');
         injector->characterUp(U'a');
@@ -223,8 +224,8 @@ void TestRunOnUinput::runsShareTheDevicesOrFallBack() {
         QCOMPARE(areaAsked, 0);
     }
     MockUinput mock;
-    InputInjectorFactory factory =
-        MakeUinputInjectorFactory(German(), area, fallbackInput.factory(clock), std::chrono::milliseconds(50));
+    InputInjectorFactory factory = MakeUinputInjectorFactory(German(), area, fallbackInput.factory(clock),
+                                                             std::chrono::milliseconds(50));
     QElapsedTimer first;
     first.start();
     std::unique_ptr<InputInjector> one = factory();
@@ -240,7 +241,8 @@ void TestRunOnUinput::runsShareTheDevicesOrFallBack() {
     two->movePointer(0, 0);
     QCOMPARE(Texts(mock.device(UinputDevices::KeyboardName).events),
              (QStringList{"+KEY_RIGHTALT", "SYN", "+KEY_Q", "SYN"}));
-    QCOMPARE(Texts(mock.device(UinputDevices::PointerName).events), (QStringList{"ABS_X 12", "ABS_Y 16", "SYN"}));
+    QCOMPARE(Texts(mock.device(UinputDevices::PointerName).events),
+             (QStringList{"ABS_X 12", "ABS_Y 16", "SYN"}));
     // A run's injector lets go of what it holds when it goes.
     one.reset();
     QCOMPARE(Texts(mock.device(UinputDevices::KeyboardName).events).mid(4),
@@ -253,7 +255,8 @@ void TestRunOnUinput::positionsLandOnTheirPixel_data() {
     QTest::addColumn<QPoint>("primaryOrigin");
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QPoint>("landsOn");
-    QTest::newRow("one screen, corner") << QRect(0, 0, 1280, 1024) << QPoint(0, 0) << QPoint(0, 0) << QPoint(0, 0);
+    QTest::newRow("one screen, corner")
+        << QRect(0, 0, 1280, 1024) << QPoint(0, 0) << QPoint(0, 0) << QPoint(0, 0);
     QTest::newRow("one screen, far corner")
         << QRect(0, 0, 1280, 1024) << QPoint(0, 0) << QPoint(1279, 1023) << QPoint(1279, 1023);
     QTest::newRow("primary right of another")

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/InputInjector.h"
-#include "platform/linux/wayland/UinputInputInjector.h"
+#include "platform/linux/wayland/VirtualInputDevices.h"
 
 #include <QDBusConnection>
 

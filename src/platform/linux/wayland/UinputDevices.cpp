@@ -7,7 +7,9 @@
 #include <linux/input.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -85,6 +87,20 @@ timespec Now() {
 
 } // namespace
 
+QPoint AbsolutePosition(QPoint pixel, const PointerArea& area, int absMax) {
+    if (area.desktop.isEmpty())
+        return {};
+    // libinput gives the compositor (value - min) * size / (max - min + 1): the middle of the pixel lands
+    // in it.
+    const auto scale = [absMax](int offset, int size) {
+        const int inside = std::clamp(offset, 0, size - 1);
+        const double value = (inside + 0.5) * (absMax + 1.0) / size;
+        return std::min(absMax, static_cast<int>(std::floor(value)));
+    };
+    const QPoint onDesktop = pixel + area.primaryOrigin - area.desktop.topLeft();
+    return {scale(onDesktop.x(), area.desktop.width()), scale(onDesktop.y(), area.desktop.height())};
+}
+
 std::shared_ptr<UinputDevices> UinputDevices::create(QString* error) {
     Device keyboard(libevdev_new());
     libevdev_set_name(keyboard.get(), KeyboardName);
@@ -148,6 +164,10 @@ void UinputDevices::movePointer(QPoint absolute) {
     const std::lock_guard lock(mutex_);
     Write(pointer_, {Event(now, EV_ABS, ABS_X, absolute.x()), Event(now, EV_ABS, ABS_Y, absolute.y()),
                      Event(now, EV_SYN, SYN_REPORT, 0)});
+}
+
+void UinputDevices::movePointerTo(QPoint pixel, const PointerArea& area) {
+    movePointer(AbsolutePosition(pixel, area, AbsMax));
 }
 
 void UinputDevices::setLeftButton(bool down) {

@@ -9,7 +9,8 @@
 namespace pinkeys {
 
 InputInjectorFactory MakeUinputInjectorFactory(std::shared_ptr<const XkbCharacterMap> keymap,
-                                               std::function<PointerArea()> area, InputInjectorFactory fallback,
+                                               std::function<PointerArea()> area,
+                                               InputInjectorFactory fallback,
                                                std::chrono::milliseconds settle) {
     struct Shared {
         std::mutex mutex;
@@ -30,7 +31,7 @@ InputInjectorFactory MakeUinputInjectorFactory(std::shared_ptr<const XkbCharacte
         }
         if (!devices)
             return fallback ? fallback() : nullptr;
-        return std::make_unique<UinputInputInjector>(devices, keymap, area ? area() : PointerArea{});
+        return std::make_unique<KeyCodeInputInjector>(devices, keymap, area ? area() : PointerArea{});
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/InputInjector.h"
-#include "platform/linux/wayland/UinputInputInjector.h"
+#include "platform/linux/wayland/KeyCodeInputInjector.h"
 
 #include <chrono>
 #include <functional>
@@ -17,7 +17,8 @@ class XkbCharacterMap;
 // cannot be made, `fallback` makes the run's injector, and the next run tries again. `area` is asked on
 // the run's thread at each run. Thread-safe.
 InputInjectorFactory MakeUinputInjectorFactory(std::shared_ptr<const XkbCharacterMap> keymap,
-                                               std::function<PointerArea()> area, InputInjectorFactory fallback,
+                                               std::function<PointerArea()> area,
+                                               InputInjectorFactory fallback,
                                                std::chrono::milliseconds settle);
 
 } // namespace pinkeys

@@ -1,42 +1,27 @@
 #pragma once
 
 #include "platform/InputInjector.h"
+#include "platform/linux/wayland/VirtualInputDevices.h"
 #include "platform/linux/wayland/XkbCharacterMap.h"
-
-#include <QPoint>
-#include <QRect>
 
 #include <memory>
 #include <vector>
 
 namespace pinkeys {
 
-class UinputDevices;
-
-// Where script positions land on the absolute pointer: the desktop the compositor maps the pointer's
-// range onto (the bounding box of all screens) and the top left corner of the primary screen on it.
-struct PointerArea {
-    QRect desktop;
-    QPoint primaryOrigin;
-    bool operator==(const PointerArea&) const = default;
-};
-
-// The position of the absolute range that libinput turns back into the desktop pixel: (0, 0) is the top
-// left corner of the primary screen; positions outside the desktop go to its nearest edge. Pure.
-QPoint AbsolutePosition(QPoint pixel, const PointerArea& area, int absMax);
-
-// Input through the process's uinput keyboard and pointer: characters and named keys become Linux key
+// Input through a virtual keyboard and pointer of the process (uinput devices, or those of the
+// compositor's virtual input protocols): characters and named keys become Linux key
 // codes of the session's keymap (XkbCharacterMap); a character is typed with the modifiers of its key
 // around it, a composed one with its dead key pressed and let go first. A character no key of the
 // keymap types cannot be typed (the compositor's keymap cannot be changed from here). Whatever this
 // injector still holds is let go when it goes. Made and used on one thread.
-class UinputInputInjector : public InputInjector {
+class KeyCodeInputInjector : public InputInjector {
 public:
-    UinputInputInjector(std::shared_ptr<UinputDevices> devices, std::shared_ptr<const XkbCharacterMap> keymap,
-                        PointerArea area);
-    ~UinputInputInjector() override;
-    UinputInputInjector(const UinputInputInjector&) = delete;
-    UinputInputInjector& operator=(const UinputInputInjector&) = delete;
+    KeyCodeInputInjector(std::shared_ptr<VirtualInputDevices> devices,
+                         std::shared_ptr<const XkbCharacterMap> keymap, PointerArea area);
+    ~KeyCodeInputInjector() override;
+    KeyCodeInputInjector(const KeyCodeInputInjector&) = delete;
+    KeyCodeInputInjector& operator=(const KeyCodeInputInjector&) = delete;
 
     void keyDown(int virtualKey) override;
     void keyUp(int virtualKey) override;
@@ -55,7 +40,7 @@ private:
     };
     std::vector<unsigned> modifiersOf(const KeyStroke& stroke) const;
 
-    std::shared_ptr<UinputDevices> devices_;
+    std::shared_ptr<VirtualInputDevices> devices_;
     std::shared_ptr<const XkbCharacterMap> keymap_;
     PointerArea area_;
     std::vector<HeldCharacter> heldCharacters_;

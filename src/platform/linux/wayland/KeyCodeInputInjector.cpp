@@ -1,31 +1,14 @@
-#include "platform/linux/wayland/UinputInputInjector.h"
-
-#include "platform/linux/wayland/UinputDevices.h"
+#include "platform/linux/wayland/KeyCodeInputInjector.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace pinkeys {
 
-QPoint AbsolutePosition(QPoint pixel, const PointerArea& area, int absMax) {
-    if (area.desktop.isEmpty())
-        return {};
-    // libinput gives the compositor (value - min) * size / (max - min + 1): the middle of the pixel lands
-    // in it.
-    const auto scale = [absMax](int offset, int size) {
-        const int inside = std::clamp(offset, 0, size - 1);
-        const double value = (inside + 0.5) * (absMax + 1.0) / size;
-        return std::min(absMax, static_cast<int>(std::floor(value)));
-    };
-    const QPoint onDesktop = pixel + area.primaryOrigin - area.desktop.topLeft();
-    return {scale(onDesktop.x(), area.desktop.width()), scale(onDesktop.y(), area.desktop.height())};
-}
-
-UinputInputInjector::UinputInputInjector(std::shared_ptr<UinputDevices> devices,
-                                         std::shared_ptr<const XkbCharacterMap> keymap, PointerArea area)
+KeyCodeInputInjector::KeyCodeInputInjector(std::shared_ptr<VirtualInputDevices> devices,
+                                           std::shared_ptr<const XkbCharacterMap> keymap, PointerArea area)
     : devices_(std::move(devices)), keymap_(std::move(keymap)), area_(area) {}
 
-UinputInputInjector::~UinputInputInjector() {
+KeyCodeInputInjector::~KeyCodeInputInjector() {
     if (buttonDown_)
         leftButtonUp();
     while (!heldCharacters_.empty())
@@ -36,7 +19,7 @@ UinputInputInjector::~UinputInputInjector() {
     devices_->sendKeys(releases);
 }
 
-void UinputInputInjector::keyDown(int virtualKey) {
+void KeyCodeInputInjector::keyDown(int virtualKey) {
     const unsigned key = keymap_->keyOfVirtualKey(virtualKey);
     if (key == 0)
         return;
@@ -44,7 +27,7 @@ void UinputInputInjector::keyDown(int virtualKey) {
     heldKeys_.push_back(key);
 }
 
-void UinputInputInjector::keyUp(int virtualKey) {
+void KeyCodeInputInjector::keyUp(int virtualKey) {
     const unsigned key = keymap_->keyOfVirtualKey(virtualKey);
     if (key == 0)
         return;
@@ -54,12 +37,12 @@ void UinputInputInjector::keyUp(int virtualKey) {
         heldKeys_.erase(std::next(held).base());
 }
 
-int UinputInputInjector::keyForCharacter(char32_t character) {
+int KeyCodeInputInjector::keyForCharacter(char32_t character) {
     const std::optional<CharacterStrokes> strokes = keymap_->strokesFor(character);
     return strokes ? strokes->code : -1;
 }
 
-std::vector<unsigned> UinputInputInjector::modifiersOf(const KeyStroke& stroke) const {
+std::vector<unsigned> KeyCodeInputInjector::modifiersOf(const KeyStroke& stroke) const {
     std::vector<unsigned> modifiers;
     if (stroke.shift)
         modifiers.push_back(keymap_->shiftKey());
@@ -68,7 +51,7 @@ std::vector<unsigned> UinputInputInjector::modifiersOf(const KeyStroke& stroke) 
     return modifiers;
 }
 
-void UinputInputInjector::characterDown(char32_t character) {
+void KeyCodeInputInjector::characterDown(char32_t character) {
     const std::optional<CharacterStrokes> strokes = keymap_->strokesFor(character);
     if (!strokes || strokes->strokes.empty())
         return;
@@ -92,9 +75,10 @@ void UinputInputInjector::characterDown(char32_t character) {
     heldCharacters_.push_back(std::move(held));
 }
 
-void UinputInputInjector::characterUp(char32_t character) {
-    const auto it = std::find_if(heldCharacters_.rbegin(), heldCharacters_.rend(),
-                                 [character](const HeldCharacter& held) { return held.character == character; });
+void KeyCodeInputInjector::characterUp(char32_t character) {
+    const auto it =
+        std::find_if(heldCharacters_.rbegin(), heldCharacters_.rend(),
+                     [character](const HeldCharacter& held) { return held.character == character; });
     if (it == heldCharacters_.rend())
         return;
     std::vector<std::pair<unsigned, bool>> events;
@@ -104,16 +88,16 @@ void UinputInputInjector::characterUp(char32_t character) {
     heldCharacters_.erase(std::next(it).base());
 }
 
-void UinputInputInjector::movePointer(int x, int y) {
-    devices_->movePointer(AbsolutePosition(QPoint(x, y), area_, UinputDevices::AbsMax));
+void KeyCodeInputInjector::movePointer(int x, int y) {
+    devices_->movePointerTo(QPoint(x, y), area_);
 }
 
-void UinputInputInjector::leftButtonDown() {
+void KeyCodeInputInjector::leftButtonDown() {
     devices_->setLeftButton(true);
     buttonDown_ = true;
 }
 
-void UinputInputInjector::leftButtonUp() {
+void KeyCodeInputInjector::leftButtonUp() {
     devices_->setLeftButton(false);
     buttonDown_ = false;
 }
