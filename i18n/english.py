@@ -227,7 +227,6 @@ ENGLISH = {
         "Input injection: unavailable, there is neither an X11 display nor a Wayland session",
     "允许写入/dev/uinput（安装70-pinkeys-uinput.rules，见README）后可在所有窗口中输入":
         "allow writing to /dev/uinput (install 70-pinkeys-uinput.rules, see the README) to type into every window",
-    "（此桌面的wlroots虚拟键盘协议尚未支持）": " (this desktop's wlroots virtual keyboard protocol is not supported yet)",
     "（或安装提供远程桌面的桌面门户，如xdg-desktop-portal-gnome或xdg-desktop-portal-kde）":
         " (or install a desktop portal that offers remote desktop, such as xdg-desktop-portal-gnome or xdg-desktop-portal-kde)",
     "模拟输入：远程桌面门户（由--input-backend指定）": "Input injection: the portal's remote desktop (set by --input-backend)",
@@ -241,7 +240,16 @@ ENGLISH = {
         "Input injection: the user refused the remote desktop session; XTest is used until the next start",
     "模拟输入：无法开始远程桌面会话（%1），本次运行改用XTest":
         "Input injection: the remote desktop session cannot start (%1); this run uses XTest",
-    "模拟输入：无法使用uinput（%1），改用XTest": "Input injection: uinput cannot be used (%1), using XTest",
+    "（此合成器未提供wlroots虚拟键盘与虚拟指针协议）":
+        " (this compositor offers no wlroots virtual keyboard and pointer protocols)",
+    "模拟输入：wlroots虚拟键盘与虚拟指针（合成器提供，无需额外权限）":
+        "Input injection: wlroots virtual keyboard and pointer (offered by the compositor, no extra rights needed)",
+    "模拟输入：wlroots虚拟键盘与虚拟指针（由--input-backend指定）":
+        "Input injection: wlroots virtual keyboard and pointer (set by --input-backend)",
+    "模拟输入：无法使用wlroots（合成器未提供虚拟键盘与虚拟指针协议），改用会话的选择。":
+        "Input injection: wlroots cannot be used (the compositor offers no virtual keyboard and pointer protocols), "
+        "using the session's choice. ",
+    "模拟输入：无法使用%1（%2），改用XTest": "Input injection: %1 cannot be used (%2), using XTest",
     "，键盘布局：%1": ", keyboard layout: %1",
     "xkbcommon无法启动": "xkbcommon cannot start",
     "无法生成键盘布局%1的键盘映射": "no keymap for the layout %1",

@@ -19,10 +19,6 @@
         <translation>USB Key Configuration</translation>
     </message>
     <message>
-        <source>模拟输入：无法使用uinput（%1），改用XTest</source>
-        <translation>Input injection: uinput cannot be used (%1), using XTest</translation>
-    </message>
-    <message>
         <source>，键盘布局：%1</source>
         <translation>, keyboard layout: %1</translation>
     </message>
@@ -42,6 +38,10 @@
         <source>模拟输入：无法开始远程桌面会话（%1），本次运行改用XTest</source>
         <translation>Input injection: the remote desktop session cannot start (%1); this run uses XTest</translation>
     </message>
+    <message>
+        <source>模拟输入：无法使用%1（%2），改用XTest</source>
+        <translation>Input injection: %1 cannot be used (%2), using XTest</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSession</name>
@@ -56,10 +56,6 @@
 </context>
 <context>
     <name>InputBackend</name>
-    <message>
-        <source>（此桌面的wlroots虚拟键盘协议尚未支持）</source>
-        <translation> (this desktop&apos;s wlroots virtual keyboard protocol is not supported yet)</translation>
-    </message>
     <message>
         <source>允许写入/dev/uinput（安装70-pinkeys-uinput.rules，见README）后可在所有窗口中输入</source>
         <translation>allow writing to /dev/uinput (install 70-pinkeys-uinput.rules, see the README) to type into every window</translation>
@@ -107,6 +103,22 @@
     <message>
         <source>模拟输入：远程桌面门户（Wayland会话，首次运行脚本时桌面会请求允许）</source>
         <translation>Input injection: the portal&apos;s remote desktop (Wayland session; the desktop asks for permission at the first script run)</translation>
+    </message>
+    <message>
+        <source>（此合成器未提供wlroots虚拟键盘与虚拟指针协议）</source>
+        <translation> (this compositor offers no wlroots virtual keyboard and pointer protocols)</translation>
+    </message>
+    <message>
+        <source>模拟输入：wlroots虚拟键盘与虚拟指针（由--input-backend指定）</source>
+        <translation>Input injection: wlroots virtual keyboard and pointer (set by --input-backend)</translation>
+    </message>
+    <message>
+        <source>模拟输入：无法使用wlroots（合成器未提供虚拟键盘与虚拟指针协议），改用会话的选择。</source>
+        <translation>Input injection: wlroots cannot be used (the compositor offers no virtual keyboard and pointer protocols), using the session&apos;s choice. </translation>
+    </message>
+    <message>
+        <source>模拟输入：wlroots虚拟键盘与虚拟指针（合成器提供，无需额外权限）</source>
+        <translation>Input injection: wlroots virtual keyboard and pointer (offered by the compositor, no extra rights needed)</translation>
     </message>
 </context>
 <context>

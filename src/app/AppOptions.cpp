@@ -12,7 +12,7 @@ namespace {
 
 constexpr int BadUsageExitCode = 2;
 
-// "xtest, uinput or portal": the backends --input-backend takes.
+// "xtest, uinput, wlroots or portal": the backends --input-backend takes.
 QString ImplementedBackendNames() {
     QStringList names;
     for (const InputBackend backend :
@@ -84,8 +84,9 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
         QStringLiteral("input-backend"),
         QStringLiteral(
             "Inject the keys and clicks of scripts through BACKEND: xtest (X11 windows), uinput "
-            "(every window; needs write access to /dev/uinput) or portal (the desktop portal's remote "
-            "desktop; the desktop asks once per start) (default: chosen from the session)."),
+            "(every window; needs write access to /dev/uinput), wlroots (the virtual keyboard and pointer of "
+            "sway and other wlroots compositors) or portal (the desktop portal's remote desktop; the desktop "
+            "asks once per start) (default: chosen from the session)."),
         QStringLiteral("BACKEND"));
     const QList<QCommandLineOption> all = {help,   version, appDir,       logFile,
                                            devsim, lang,    inputBackend, setUnlockPassword};

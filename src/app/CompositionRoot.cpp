@@ -40,6 +40,7 @@
 #include "platform/linux/system/UserInstanceGuard.h"
 #include "platform/linux/wayland/InputBackend.h"
 #include "platform/linux/wayland/UinputInjectorFactory.h"
+#include "platform/linux/wayland/WlrootsInjectorFactory.h"
 #include "platform/linux/wayland/XkbCharacterMap.h"
 #include "platform/linux/wayland/XkbRuleNames.h"
 #include "platform/linux/x11/X11GlobalHotkey.h"
@@ -197,8 +198,8 @@ InputInjectorFactory MakePortalDesktopInjectors(EventLog& eventLog, const Screen
 }
 
 // How the script runs inject keys and clicks, from the session (or --input-backend); said once in the
-// event log. uinput types with the session's configured keyboard layout; where that cannot be compiled,
-// or the devices cannot be made at a run, XTest takes over.
+// event log. uinput and the wlroots devices type with the session's configured keyboard layout; where
+// that cannot be compiled, or the devices cannot be made at a run, XTest takes over.
 InputInjectorFactory ChooseInjectors(const AppOptions& options, EventLog& eventLog,
                                      const ScreensPointerArea& area) {
     InputInjectorFactory xtest = []() -> std::unique_ptr<InputInjector> {
@@ -209,7 +210,7 @@ InputInjectorFactory ChooseInjectors(const AppOptions& options, EventLog& eventL
         eventLog.write(choice.logLine);
         return MakePortalDesktopInjectors(eventLog, area, xtest);
     }
-    if (choice.backend != InputBackend::Uinput) {
+    if (choice.backend != InputBackend::Uinput && choice.backend != InputBackend::Wlroots) {
         eventLog.write(choice.logLine);
         return xtest;
     }
@@ -218,18 +219,22 @@ InputInjectorFactory ChooseInjectors(const AppOptions& options, EventLog& eventL
     std::optional<XkbCharacterMap> keymap =
         XkbCharacterMap::fromNames(names, XkbCharacterMap::LocaleOfEnvironment(), &error);
     if (!keymap) {
-        eventLog.write(
-            QCoreApplication::translate("CompositionRoot", "模拟输入：无法使用uinput（%1），改用XTest")
-                .arg(error));
+        eventLog.write(QCoreApplication::translate("CompositionRoot", "模拟输入：无法使用%1（%2），改用XTest")
+                           .arg(InputBackendName(choice.backend), error));
         return xtest;
     }
     eventLog.write(
         choice.logLine +
         QCoreApplication::translate("CompositionRoot", "，键盘布局：%1").arg(DescribeRuleNames(names)));
-    // The compositor takes a new input device up within a moment; the first run waits that long.
+    auto shared = std::make_shared<const XkbCharacterMap>(std::move(*keymap));
+    if (choice.backend == InputBackend::Wlroots) {
+        // The compositor answers at once; one that does not within two seconds is taken for gone.
+        constexpr std::chrono::milliseconds CompositorAnswers{2000};
+        return MakeWlrootsInjectorFactory(std::move(shared), area.reader(), xtest, CompositorAnswers);
+    }
+    // The compositor takes up a new input device within a moment; the first run waits that long.
     constexpr std::chrono::milliseconds CompositorTakesUpDevices{200};
-    return MakeUinputInjectorFactory(std::make_shared<const XkbCharacterMap>(std::move(*keymap)),
-                                     area.reader(), xtest, CompositorTakesUpDevices);
+    return MakeUinputInjectorFactory(std::move(shared), area.reader(), xtest, CompositorTakesUpDevices);
 }
 
 // Makes the windows, runs the event loop until the main window is closed, and takes them down.
@@ -280,9 +285,9 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     TrayResidence tray(form, trayIcon, passwordDlg, dialogs, unlockPassword);
 
     FormCreate(form, pinSlots, hotkey);
-    // PC automation: script runs with XTest input, each on its own display connection, or with uinput
-    // devices shared by the runs; the runs the device asks for; Pause as the emergency stop; the script
-    // editor of the window.
+    // PC automation: script runs with XTest input, each on its own display connection, or with uinput or
+    // wlroots devices shared by the runs; the runs the device asks for; Pause as the emergency stop; the
+    // script editor of the window.
     const ScreensPointerArea pointerArea;
     ScriptEngine engine(eventLog, clock,
                         {ChooseInjectors(options, eventLog, pointerArea),

@@ -7,8 +7,8 @@
 
 namespace pinkeys {
 
-QString DefaultAppDir(const QString& executableDir, bool executableDirWritable, const QStringList& installBinDirs,
-                      const QString& xdgDataHome, const QString& homeDir) {
+QString DefaultAppDir(const QString& executableDir, bool executableDirWritable,
+                      const QStringList& installBinDirs, const QString& xdgDataHome, const QString& homeDir) {
     const QString here = QDir::cleanPath(executableDir);
     const bool installed = std::any_of(installBinDirs.begin(), installBinDirs.end(),
                                        [&here](const QString& dir) { return QDir::cleanPath(dir) == here; });

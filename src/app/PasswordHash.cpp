@@ -20,8 +20,9 @@ QByteArray DeriveKey(const QString& password, const QByteArray& salt, int rounds
     const QByteArray utf8 = password.toUtf8();
     QByteArray key(KeyBytes, Qt::Uninitialized);
     if (PKCS5_PBKDF2_HMAC(utf8.constData(), static_cast<int>(utf8.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
-                          rounds, EVP_sha256(), KeyBytes, reinterpret_cast<unsigned char*>(key.data())) != 1)
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          static_cast<int>(salt.size()), rounds, EVP_sha256(), KeyBytes,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
         return {};
     return key;
 }
@@ -64,7 +65,8 @@ PasswordCheck CheckPassword(const QString& candidate, const QString& stored) {
     if (!ok || rounds < 1 || rounds > MaxPasswordHashRounds || !salt || (*salt).isEmpty() || !key ||
         (*key).size() != KeyBytes)
         return PasswordCheck::Damaged;
-    return SameBytes(DeriveKey(candidate, *salt, rounds), *key) ? PasswordCheck::Match : PasswordCheck::Mismatch;
+    return SameBytes(DeriveKey(candidate, *salt, rounds), *key) ? PasswordCheck::Match
+                                                                : PasswordCheck::Mismatch;
 }
 
 } // namespace pinkeys

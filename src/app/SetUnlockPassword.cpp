@@ -107,7 +107,8 @@ int SetUnlockPassword(UnlockPassword& setting) {
     if (!first || (terminal && !second))
         return Fail("no password was read");
     const bool same = !terminal || *first == *second;
-    const QString password = TrimControl(QString::fromLocal8Bit(first->data(), static_cast<qsizetype>(first->size())));
+    const QString password =
+        TrimControl(QString::fromLocal8Bit(first->data(), static_cast<qsizetype>(first->size())));
     Wipe(*first);
     if (second)
         Wipe(*second);
@@ -119,7 +120,8 @@ int SetUnlockPassword(UnlockPassword& setting) {
         return Fail("the password is empty");
     QString error;
     if (!setting.set(password, &error)) {
-        std::fprintf(stderr, "pinkeys: %s; the unlock password is unchanged\n", error.toLocal8Bit().constData());
+        std::fprintf(stderr, "pinkeys: %s; the unlock password is unchanged\n",
+                     error.toLocal8Bit().constData());
         return 1;
     }
     std::fprintf(stderr, "pinkeys: the unlock password is set (%s)\n",

@@ -16,7 +16,8 @@ namespace {
 // Places a control at its designed position and size, grown where its font needs more room for its
 // text (`text` wide) or its height.
 void Place(QWidget* control, int left, int top, int width, int height, int textWidth = 0) {
-    const int needed = textWidth > 0 ? control->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + textWidth : 0;
+    const int needed =
+        textWidth > 0 ? control->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + textWidth : 0;
     control->setGeometry(left, top, std::max(width, needed),
                          std::max(height, control->minimumSizeHint().height()));
 }

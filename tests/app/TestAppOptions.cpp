@@ -73,7 +73,8 @@ void TestAppOptions::language_data() {
 
 void TestAppOptions::inputBackend() {
     QVERIFY(!ParseOptions({QStringLiteral("pinkeys")}).options.inputBackend);
-    for (const InputBackend backend : {InputBackend::XTest, InputBackend::Uinput, InputBackend::Portal}) {
+    for (const InputBackend backend :
+         {InputBackend::XTest, InputBackend::Uinput, InputBackend::Wlroots, InputBackend::Portal}) {
         const OptionsOutcome outcome = ParseOptions(
             {QStringLiteral("pinkeys"), QStringLiteral("--input-backend"), InputBackendName(backend)});
         QVERIFY(outcome.run);
@@ -105,10 +106,10 @@ void TestAppOptions::badOptionsExitTwo_data() {
     QTest::newRow("locale name as language") << QStringList{"--lang=en_US"} << "use zh or en";
     QTest::newRow("missing language") << QStringList{"--lang"} << "Missing value after '--lang'";
     QTest::newRow("unknown input backend")
-        << QStringList{"--input-backend", "ydotool"} << "--input-backend: 'ydotool' is not an input backend; use xtest, uinput or portal";
-    QTest::newRow("input backend not yet available")
-        << QStringList{"--input-backend=wlroots"} << "--input-backend: 'wlroots' is not available in this version; use xtest, uinput or portal";
-    QTest::newRow("missing input backend") << QStringList{"--input-backend"} << "Missing value after '--input-backend'";
+        << QStringList{"--input-backend", "ydotool"}
+        << "--input-backend: 'ydotool' is not an input backend; use xtest, uinput, wlroots or portal";
+    QTest::newRow("missing input backend")
+        << QStringList{"--input-backend"} << "Missing value after '--input-backend'";
 }
 
 void TestAppOptions::badOptionsExitTwo() {

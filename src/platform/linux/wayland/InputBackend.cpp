@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/InputBackend.h"
 
 #include "platform/linux/portal/PortalRequest.h"
+#include "platform/linux/wayland/WaylandConnection.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +32,7 @@ QString DesktopHint(const SessionEnvironment& session) {
     const QString desktop = session.currentDesktop.toLower();
     if (desktop.contains(QLatin1String("sway")) || desktop.contains(QLatin1String("hyprland")) ||
         desktop.contains(QLatin1String("wlroots")) || desktop.contains(QLatin1String("river")))
-        return Text::tr("（此桌面的wlroots虚拟键盘协议尚未支持）");
+        return Text::tr("（此合成器未提供wlroots虚拟键盘与虚拟指针协议）");
     if (desktop.contains(QLatin1String("gnome")) || desktop.contains(QLatin1String("kde")))
         return Text::tr(
             "（或安装提供远程桌面的桌面门户，如xdg-desktop-portal-gnome或xdg-desktop-portal-kde）");
@@ -44,6 +45,11 @@ QString EnableUinputAdvice(const SessionEnvironment& session) {
 }
 
 } // namespace
+
+bool OffersWlrootsInput(const SessionEnvironment& session) {
+    return session.waylandGlobals.contains(QLatin1String("zwp_virtual_keyboard_manager_v1")) &&
+           session.waylandGlobals.contains(QLatin1String("zwlr_virtual_pointer_manager_v1"));
+}
 
 InputBackendChoice ChooseInputBackend(const SessionEnvironment& session, std::optional<InputBackend> forced) {
     const bool wayland = IsWaylandSession(session);
@@ -58,6 +64,25 @@ InputBackendChoice ChooseInputBackend(const SessionEnvironment& session, std::op
         choice.logLine = session.portalRemoteDesktop
                              ? Text::tr("模拟输入：远程桌面门户（由--input-backend指定）")
                              : Text::tr("模拟输入：桌面门户没有提供远程桌面，改用XTest");
+        return choice;
+    }
+    if (forced == InputBackend::Wlroots) {
+        if (OffersWlrootsInput(session)) {
+            choice.backend = InputBackend::Wlroots;
+            choice.logLine = Text::tr("模拟输入：wlroots虚拟键盘与虚拟指针（由--input-backend指定）");
+            return choice;
+        }
+        choice = ChooseInputBackend(session, std::nullopt);
+        choice.logLine =
+            Text::tr("模拟输入：无法使用wlroots（合成器未提供虚拟键盘与虚拟指针协议），改用会话的选择。") +
+            choice.logLine;
+        return choice;
+    }
+    // The compositor's own devices need no rights beyond the session's, and the compositor hands the
+    // layout the tool types with to the window: preferred to uinput where offered.
+    if (wayland && !forced && OffersWlrootsInput(session)) {
+        choice.backend = InputBackend::Wlroots;
+        choice.logLine = Text::tr("模拟输入：wlroots虚拟键盘与虚拟指针（合成器提供，无需额外权限）");
         return choice;
     }
     if (wayland && !forced && !session.uinputOpens && session.portalRemoteDesktop) {
@@ -113,7 +138,7 @@ std::optional<InputBackend> InputBackendFromName(const QString& name) {
 
 bool IsImplemented(InputBackend backend) {
     return backend == InputBackend::XTest || backend == InputBackend::Uinput ||
-           backend == InputBackend::Portal;
+           backend == InputBackend::Wlroots || backend == InputBackend::Portal;
 }
 
 SessionEnvironment GatherSessionEnvironment() {
@@ -131,6 +156,10 @@ SessionEnvironment GatherSessionEnvironment() {
     }
     if (IsWaylandSession(session))
         session.portalRemoteDesktop = PortalOffersRemoteDesktop(QDBusConnection::sessionBus());
+    if (!session.waylandDisplay.isEmpty()) {
+        QString error;
+        session.waylandGlobals = ProbeWaylandGlobals(std::chrono::milliseconds(500), &error);
+    }
     return session;
 }
 

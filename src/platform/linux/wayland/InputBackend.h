@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,7 +31,12 @@ struct SessionEnvironment {
     // The desktop portal offers a remote desktop session with keyboard and pointer (asked in Wayland
     // sessions only).
     bool portalRemoteDesktop = false;
+    // The interfaces the compositor of WAYLAND_DISPLAY advertises; empty when there is none to ask.
+    QStringList waylandGlobals;
 };
+
+// The compositor offers the virtual keyboard and pointer protocols of wlroots compositors.
+bool OffersWlrootsInput(const SessionEnvironment& session);
 
 // The backend chosen, the line the tool logs about it once, and what a better choice would need
 // (empty when the choice is the best this build has for the session).
@@ -42,10 +48,12 @@ struct InputBackendChoice {
 };
 
 // The backend for the session: a forced one when it can be used; else in a Wayland session (by
-// XDG_SESSION_TYPE, or WAYLAND_DISPLAY where the type says nothing) uinput when /dev/uinput opens (the
-// user allowed it, and it asks nothing at start), then the portal's remote desktop where the desktop
-// offers it, otherwise XTest, which then reaches X11 windows only. Only implemented backends are
-// chosen. Pure.
+// XDG_SESSION_TYPE, or WAYLAND_DISPLAY where the type says nothing) the compositor's virtual keyboard and
+// pointer where it offers them (no extra rights, and the compositor takes the layout the tool types
+// with), else uinput when /dev/uinput opens (the user allowed it, and it asks nothing at start), then the
+// portal's remote desktop where the desktop offers it, otherwise XTest, which then reaches X11 windows
+// only. A forced wlroots that cannot be used is refused in the log line and the session's choice taken.
+// Only implemented backends are chosen. Pure.
 InputBackendChoice ChooseInputBackend(const SessionEnvironment& session, std::optional<InputBackend> forced);
 
 // "xtest", "uinput", "wlroots", "portal".
@@ -54,8 +62,9 @@ std::optional<InputBackend> InputBackendFromName(const QString& name);
 // Whether this build has the backend.
 bool IsImplemented(InputBackend backend);
 
-// Reads the variables, tries to open /dev/uinput (which makes no device) and, in a Wayland session, asks
-// the desktop portal on the session bus what it offers. Any thread.
+// Reads the variables, tries to open /dev/uinput (which makes no device), where WAYLAND_DISPLAY is set
+// asks the compositor for its interfaces (at most half a second) and, in a Wayland session, asks the
+// desktop portal on the session bus what it offers. Any thread.
 SessionEnvironment GatherSessionEnvironment();
 
 } // namespace pinkeys

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -106,6 +107,13 @@ KeyboardLayout ReadLayout(xkb_keymap* keymap) {
         }
     }
     return layout;
+}
+
+QByteArray KeymapText(xkb_keymap* keymap) {
+    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+    QByteArray copy(text ? text : "");
+    std::free(text);
+    return copy;
 }
 
 KeyStroke StrokeOf(unsigned xkbKeycode, int combination) {
@@ -205,8 +213,9 @@ std::optional<XkbCharacterMap> XkbCharacterMap::fromNames(const XkbRuleNames& na
         *error = Text::tr("xkbcommon无法启动");
         return std::nullopt;
     }
-    const QByteArray rules = names.rules.toUtf8(), model = names.model.toUtf8(), layout = names.layout.toUtf8(),
-                     variant = names.variant.toUtf8(), options = names.options.toUtf8();
+    const QByteArray rules = names.rules.toUtf8(), model = names.model.toUtf8(),
+                     layout = names.layout.toUtf8(), variant = names.variant.toUtf8(),
+                     options = names.options.toUtf8();
     const auto orNull = [](const QByteArray& value) { return value.isEmpty() ? nullptr : value.constData(); };
     xkb_rule_names rmlvo{};
     rmlvo.rules = orNull(rules);
@@ -221,12 +230,13 @@ std::optional<XkbCharacterMap> XkbCharacterMap::fromNames(const XkbRuleNames& na
     }
     XkbCharacterMap map;
     map.layout_ = ReadLayout(keymap.get());
+    map.keymapText_ = KeymapText(keymap.get());
     map.composed_ = ComposedCharacters(map.layout_, context.get(), composeLocale);
     return map;
 }
 
-std::optional<XkbCharacterMap> XkbCharacterMap::fromKeymapText(const QByteArray& text,
-                                                               const QByteArray& composeLocale, QString* error) {
+std::optional<XkbCharacterMap>
+XkbCharacterMap::fromKeymapText(const QByteArray& text, const QByteArray& composeLocale, QString* error) {
     const Context context = NewContext();
     if (!context) {
         *error = Text::tr("xkbcommon无法启动");
@@ -241,6 +251,7 @@ std::optional<XkbCharacterMap> XkbCharacterMap::fromKeymapText(const QByteArray&
     }
     XkbCharacterMap map;
     map.layout_ = ReadLayout(keymap.get());
+    map.keymapText_ = KeymapText(keymap.get());
     map.composed_ = ComposedCharacters(map.layout_, context.get(), composeLocale);
     return map;
 }

@@ -38,11 +38,11 @@ class XkbCharacterMap {
 public:
     // The keymap of the names; nullopt with `error` set when xkbcommon cannot compile it.
     // `composeLocale` names the Compose table ("C.UTF-8"); without one no character is composed.
-    static std::optional<XkbCharacterMap> fromNames(const XkbRuleNames& names, const QByteArray& composeLocale,
-                                                    QString* error);
+    static std::optional<XkbCharacterMap> fromNames(const XkbRuleNames& names,
+                                                    const QByteArray& composeLocale, QString* error);
     // The keymap as a compositor hands it out (XKB text format v1).
-    static std::optional<XkbCharacterMap> fromKeymapText(const QByteArray& text, const QByteArray& composeLocale,
-                                                         QString* error);
+    static std::optional<XkbCharacterMap> fromKeymapText(const QByteArray& text,
+                                                         const QByteArray& composeLocale, QString* error);
 
     // The strokes that type the character; nullopt when no key of the layout types it.
     std::optional<CharacterStrokes> strokesFor(char32_t character) const;
@@ -52,6 +52,8 @@ public:
     unsigned shiftKey() const { return EvdevCode(layout_.shiftKeycode); }
     unsigned level3Key() const { return EvdevCode(layout_.level3Keycode); }
     const KeyboardLayout& layout() const { return layout_; }
+    // The whole keymap as XKB text format v1, as a virtual keyboard hands it to the compositor.
+    const QByteArray& keymapText() const { return keymapText_; }
 
     // The locale whose Compose table clients use: LC_ALL, else LC_CTYPE, else LANG, else "C".
     static QByteArray LocaleOfEnvironment();
@@ -61,6 +63,7 @@ private:
     static unsigned EvdevCode(unsigned xkbKeycode) { return xkbKeycode >= 8 ? xkbKeycode - 8 : 0; }
 
     KeyboardLayout layout_;
+    QByteArray keymapText_;
     std::map<char32_t, CharacterStrokes> composed_;
 };
 
