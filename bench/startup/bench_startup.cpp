@@ -3,10 +3,14 @@
 // in Chinese and in English, and the floor: a bare Qt window of the same size with one Chinese label.
 // Each start is a fresh process; the figures are the median of 10. Wall time counts from the spawn to
 // the child's report of its first paint (exec, loading, Qt set-up, first paint); in-process time from
-// main() to the first paint event; RSS is the peak resident set half a second after the first paint,
-// so that work put off until after the paint counts as well. Run:
+// main() to the first paint event; CPU time is the child's (all threads, user and system) from exec to
+// the first paint, dynamic linking included; RSS is the peak resident set half a second after the first
+// paint, so that work put off until after the paint counts as well. Run:
 //   bench_startup                 offscreen, and also the X display named by $DISPLAY if there is one
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_startup
+// Instructions to the first paint, steadier than time on a busy machine: one child under callgrind, whose
+// first dump (callgrind.out.N.1) ends at the first paint:
+//   QT_QPA_PLATFORM=xcb valgrind --tool=callgrind bench_startup --child program   (or zh, en, floor)
 #include "app/CompositionRoot.h"
 #include "app/FormCreate.h"
 #include "device/DeviceIds.h"
@@ -28,6 +32,11 @@
 #include <QProcess>
 #include <QTimer>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +49,14 @@ constexpr int Runs = 10;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int SettleMs = 500;
+
+// CPU time of this process (all threads, user and system) since it was started, microseconds.
+long long CpuUs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto us = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec; };
+    return us(usage.ru_utime) + us(usage.ru_stime);
+}
 
 // The peak resident set of this process, KiB.
 long long PeakRssKib() {
@@ -66,7 +83,12 @@ protected:
             seen_ = true;
             const auto us =
                 std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start_);
-            std::printf("painted %lld %lld\n", static_cast<long long>(us.count()), languageUs_);
+            const long long cpuUs = CpuUs();
+#ifdef CALLGRIND_DUMP_STATS_AT
+            // Under callgrind (--child KIND), the instructions up to the first paint are a dump of their own.
+            CALLGRIND_DUMP_STATS_AT("first paint");
+#endif
+            std::printf("painted %lld %lld %lld\n", static_cast<long long>(us.count()), languageUs_, cpuUs);
             std::fflush(stdout);
             QTimer::singleShot(SettleMs, qApp, [] {
                 std::printf("rss %lld\n", PeakRssKib());
@@ -136,6 +158,7 @@ int RunChild(int argc, char** argv, const QString& kind, SteadyClock::time_point
 struct Sample {
     double wallMs;
     double inProcessMs;
+    double cpuMs;
     double languageMs;
     double rssMib;
 };
@@ -161,10 +184,12 @@ bool Spawn(const QString& program, const QString& platform, const char* kind, Sa
     child.waitForFinished(20000);
     long long us = 0;
     long long languageUs = 0;
+    long long cpuUs = 0;
     long long rssKib = 0;
-    if (std::sscanf(output.constData(), "painted %lld %lld\nrss %lld", &us, &languageUs, &rssKib) != 3)
+    if (std::sscanf(output.constData(), "painted %lld %lld %lld\nrss %lld", &us, &languageUs, &cpuUs,
+                    &rssKib) != 4)
         return false;
-    *sample = {wallNs / 1e6, us / 1e3, languageUs / 1e3, rssKib / 1024.0};
+    *sample = {wallNs / 1e6, us / 1e3, cpuUs / 1e3, languageUs / 1e3, rssKib / 1024.0};
     return true;
 }
 
@@ -175,7 +200,7 @@ double Median(std::vector<double> values) {
 }
 
 struct Figures {
-    double wall, inProcess, language, rss;
+    double wall, inProcess, cpu, language, rss;
 };
 
 int RunDriver(const QString& program) {
@@ -183,9 +208,10 @@ int RunDriver(const QString& program) {
     if (qEnvironmentVariableIsSet("DISPLAY"))
         platforms << QStringLiteral("xcb");
     const std::vector<const char*> kinds{"program", "zh", "en", "floor"};
-    std::printf("start-up to first paint, median of %d fresh processes (min-max); the kinds take turns\n", Runs);
-    std::printf("%-10s %-16s %26s %26s %18s %16s\n", "platform", "window", "wall ms (spawn to paint)",
-                "in-process ms (main-paint)", "peak RSS MiB", "language ms");
+    std::printf("start-up to first paint, median of %d fresh processes (min-max); the kinds take turns\n",
+                Runs);
+    std::printf("%-10s %-16s %26s %26s %26s %18s %12s\n", "platform", "window", "wall ms (spawn to paint)",
+                "in-process ms (main-paint)", "CPU ms (exec to paint)", "peak RSS MiB", "language ms");
     for (const QString& platform : platforms) {
         std::vector<std::vector<Sample>> samples(kinds.size());
         for (int i = 0; i < Runs; ++i) {
@@ -201,30 +227,34 @@ int RunDriver(const QString& program) {
         }
         std::vector<Figures> medians;
         for (std::size_t k = 0; k < kinds.size(); ++k) {
-            std::vector<double> wall, inProcess, language, rss;
+            std::vector<double> wall, inProcess, cpu, language, rss;
             for (const Sample& sample : samples[k]) {
                 wall.push_back(sample.wallMs);
                 inProcess.push_back(sample.inProcessMs);
+                cpu.push_back(sample.cpuMs);
                 language.push_back(sample.languageMs);
                 rss.push_back(sample.rssMib);
             }
             const auto [wallMin, wallMax] = std::minmax_element(wall.begin(), wall.end());
             const auto [inMin, inMax] = std::minmax_element(inProcess.begin(), inProcess.end());
+            const auto [cpuMin, cpuMax] = std::minmax_element(cpu.begin(), cpu.end());
             const auto [rssMin, rssMax] = std::minmax_element(rss.begin(), rss.end());
-            medians.push_back({Median(wall), Median(inProcess), Median(language), Median(rss)});
+            medians.push_back({Median(wall), Median(inProcess), Median(cpu), Median(language), Median(rss)});
             const QString kind = QString::fromLatin1(kinds[k]);
             const QString window = kind == QLatin1String("program") ? QStringLiteral("pinkeys")
                                    : kind == QLatin1String("floor") ? QStringLiteral("QWidget+QLabel")
                                                                     : QStringLiteral("TForm1 ") + kind;
-            std::printf("%-10s %-16s %8.1f (%6.1f-%6.1f)    %8.1f (%6.1f-%6.1f)    %5.1f (%4.1f-%4.1f) %8.2f\n",
+            std::printf("%-10s %-16s %8.1f (%6.1f-%6.1f)    %8.1f (%6.1f-%6.1f)    %8.1f (%6.1f-%6.1f)    "
+                        "%5.1f (%4.1f-%4.1f) %8.2f\n",
                         qPrintable(platform), qPrintable(window), medians.back().wall, *wallMin, *wallMax,
-                        medians.back().inProcess, *inMin, *inMax, medians.back().rss, *rssMin, *rssMax,
-                        medians.back().language);
+                        medians.back().inProcess, *inMin, *inMax, medians.back().cpu, *cpuMin, *cpuMax,
+                        medians.back().rss, *rssMin, *rssMax, medians.back().language);
         }
         const Figures& whole = medians.front();
         const Figures& floor = medians.back();
-        std::printf("%-10s pinkeys/floor: wall %.2fx, in-process %.2fx, peak RSS %.2fx\n", qPrintable(platform),
-                    whole.wall / floor.wall, whole.inProcess / floor.inProcess, whole.rss / floor.rss);
+        std::printf("%-10s pinkeys/floor: wall %.2fx, in-process %.2fx, CPU %.2fx, peak RSS %.2fx\n",
+                    qPrintable(platform), whole.wall / floor.wall, whole.inProcess / floor.inProcess,
+                    whole.cpu / floor.cpu, whole.rss / floor.rss);
     }
     return 0;
 }
