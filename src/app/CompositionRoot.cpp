@@ -322,10 +322,6 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
 
 } // namespace
 
-QIcon AppIcon() {
-    return QIcon(QStringLiteral(":/pinkeys/pinkeys.svg"));
-}
-
 ProgramSeams ShippedSeams() {
     ProgramSeams seams;
     seams.makeDialogs = [] { return std::make_unique<QtDialogs>(); };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QIcon>
+#include "app/AppIcon.h"
 
 #include <functional>
 #include <memory>
@@ -19,10 +19,6 @@ struct ProgramSeams {
     // Called once the windows are made and FormCreate has run, before the window is shown; may be empty.
     std::function<void(TForm1& form)> windowsMade;
 };
-
-// The application's icon (window, tray, taskbar), from the program's resources; drawn by Qt's SVG icon
-// engine.
-QIcon AppIcon();
 
 // Qt message boxes, nothing else.
 ProgramSeams ShippedSeams();

@@ -12,6 +12,13 @@ private slots:
     void buildWritesTheDayOfTheBuild();
 };
 
+class TestAppIcon : public QObject {
+    Q_OBJECT
+private slots:
+    void everySizeLooksAsTheSvgDrawsIt_data();
+    void everySizeLooksAsTheSvgDrawsIt();
+};
+
 class TestAppOptions : public QObject {
     Q_OBJECT
 private slots:
