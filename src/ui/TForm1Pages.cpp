@@ -53,6 +53,30 @@ QLineEdit* MakeStepEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
+// A page of PageControl1. Measuring a page lays out the text of every control on it, which is most of
+// the cost of a start; the tab widget takes its size from the largest page. So a page that is not one
+// of the largest counts as empty until it is first shown: the window's first paint measures only the
+// pages it needs, and a page measured later changes nothing, being no larger than those.
+class TabPage : public QWidget {
+public:
+    explicit TabPage(bool measured) : measured_(measured) {}
+
+    QSize sizeHint() const override { return measured_ ? QWidget::sizeHint() : QSize(0, 0); }
+    QSize minimumSizeHint() const override { return measured_ ? QWidget::minimumSizeHint() : QSize(0, 0); }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        if (!measured_) {
+            measured_ = true;
+            updateGeometry();
+        }
+        QWidget::showEvent(event);
+    }
+
+private:
+    bool measured_;
+};
+
 QVBoxLayout* PageLayout(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -67,24 +91,29 @@ void TForm1::BuildPages() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto* tabBar = PageControl1->findChild<QTabBar*>();
     tabBar->setStyle(new CompactTabStyle(tabBar));
+    // The keyboard page is the widest and the one shown first, the PC page the tallest; the English build
+    // hides the PC page, and the hidden absolute-mouse page, which still sets the tab set's least height,
+    // is then taller than any page shown. Only these are measured from the start (TestControlTree checks
+    // that the others are smaller, in either build and language).
     const struct {
         QWidget** page;
         const char* name;
         QString caption;
+        bool measured;
     } pages[] = {
-        {&TabSheet1, "TabSheet1", tr("键盘")},
-        {&tsmk, "tsmk", tr("多媒体/消费电子")},
-        {&tsmouse, "tsmouse", tr("鼠标")},
-        {&tsabsmouse, "tsabsmouse", tr("绝对坐标鼠标")},
-        {&TabSheet3, "TabSheet3", tr("字符串（多键）")},
-        {&tsjoy, "tsjoy", tr("游戏杆")},
-        {&tspc, "tspc", tr("电脑软件操作")},
-        {&tsabout, "tsabout", tr("技术支持")},
-        {&tsother, "tsother", tr("其他设置")},
-        {&tspi, "tspi", tr("批量设置")},
+        {&TabSheet1, "TabSheet1", tr("键盘"), true},
+        {&tsmk, "tsmk", tr("多媒体/消费电子"), false},
+        {&tsmouse, "tsmouse", tr("鼠标"), false},
+        {&tsabsmouse, "tsabsmouse", tr("绝对坐标鼠标"), !uiIsChinese_},
+        {&TabSheet3, "TabSheet3", tr("字符串（多键）"), false},
+        {&tsjoy, "tsjoy", tr("游戏杆"), false},
+        {&tspc, "tspc", tr("电脑软件操作"), true},
+        {&tsabout, "tsabout", tr("技术支持"), false},
+        {&tsother, "tsother", tr("其他设置"), false},
+        {&tspi, "tspi", tr("批量设置"), false},
     };
     for (const auto& entry : pages) {
-        *entry.page = new QWidget;
+        *entry.page = new TabPage(entry.measured);
         (*entry.page)->setObjectName(QString::fromLatin1(entry.name));
         PageControl1->addTab(*entry.page, entry.caption);
     }

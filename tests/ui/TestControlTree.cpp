@@ -3,20 +3,26 @@
 #include "TestClock.h"
 #include "WidgetText.h"
 #include "device/EventLog.h"
+#include "i18n/UiLanguage.h"
 #include "ui/ScriptList.h"
 #include "ui/TForm1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 using pinkeys::EventLog;
 using pinkeys::TestClock;
 using pinkeys::TForm1;
+using pinkeys::UiLanguage;
 using pinkeys::WidgetIndex;
 using pinkeys::WidgetItems;
 using pinkeys::WidgetText;
@@ -416,8 +422,8 @@ private slots:
     void everyFieldHasAnAccessibleName() {
         QList<QWidget*> fields;
         for (QWidget* w : form_->findChildren<QWidget*>()) {
-            const bool field =
-                qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w);
+            const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                               qobject_cast<QAbstractItemView*>(w);
             // The edit inside an editable combo box is announced as the combo box.
             if (field && !qobject_cast<QComboBox*>(w->parentWidget()))
                 fields << w;
@@ -430,6 +436,56 @@ private slots:
             if (combo->lineEdit())
                 QCOMPARE(combo->lineEdit()->accessibleName(), combo->accessibleName());
             QCOMPARE(combo->view()->accessibleName(), combo->accessibleName());
+        }
+    }
+
+    // A page is measured when it is first shown; the tab set is as large from the first paint on as
+    // every page needs, so that a page shown later moves nothing.
+    void pagesShownLaterMoveNothing_data() {
+        QTest::addColumn<bool>("chineseBuild");
+        QTest::addColumn<UiLanguage>("language");
+        QTest::newRow("Chinese") << true << UiLanguage::Chinese;
+        QTest::newRow("English") << true << UiLanguage::English;
+        QTest::newRow("English build") << false << UiLanguage::English;
+        QTest::newRow("English build, Chinese") << false << UiLanguage::Chinese;
+    }
+    void pagesShownLaterMoveNothing() {
+        QFETCH(bool, chineseBuild);
+        QFETCH(UiLanguage, language);
+        // The window as the program makes it: every caption in the language, the hidden pages' too.
+        QVERIFY(pinkeys::InstallUiLanguage(*qApp, language));
+        const auto chineseAgain = qScopeGuard([] { pinkeys::InstallUiLanguage(*qApp, UiLanguage::Chinese); });
+        TForm1 form(chineseBuild, log_);
+        if (!chineseBuild)
+            form.ApplyEnglishCaptions();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTabWidget* pages = form.PageControl1;
+        const QRect tabSet = pages->geometry();
+        const QSize pageArea = pages->currentWidget()->size();
+        const QSize minimum = form.minimumSize();
+        for (int i = 0; i < pages->count(); ++i) {
+            QWidget* page = pages->widget(i);
+            // What the page's controls need, measured whether or not the page has been shown.
+            const QSize hint = page->layout()->totalSizeHint();
+            const QSize needed = page->layout()->totalMinimumSize();
+            QVERIFY2(needed.width() <= pageArea.width() && needed.height() <= pageArea.height(),
+                     qPrintable(page->objectName()));
+            if (!pages->isTabVisible(i))
+                continue;
+            QVERIFY2(hint.height() <= pageArea.height(), qPrintable(page->objectName()));
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+            QCOMPARE(pages->currentWidget(), page);
+            QCoreApplication::processEvents();
+            QCOMPARE(pages->geometry(), tabSet);
+            QCOMPARE(page->size(), pageArea);
+            QCOMPARE(form.minimumSize(), minimum);
+            // The page's controls are laid out in it.
+            for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (control->isVisibleTo(page))
+                    QVERIFY2(!control->geometry().isEmpty() && page->rect().contains(control->geometry()),
+                             qPrintable(control->objectName()));
+            }
         }
     }
 };
