@@ -2,6 +2,11 @@
 #include "TestInputBackend.h"
 
 #include "platform/linux/wayland/InputBackend.h"
+#include "platform/linux/wayland/WaylandConnection.h"
+
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -219,4 +224,33 @@ void TestInputBackend::namesOfTheBackends() {
     // This machine's kernel has no uinput; a gathered session says why it does not open.
     const SessionEnvironment gathered = GatherSessionEnvironment();
     QCOMPARE(gathered.uinputError.isEmpty(), gathered.uinputOpens);
+}
+
+// A socket that takes the connection but never answers (a hung compositor) costs the start at most the
+// probe's timeout, and the session then offers nothing; a socket nobody listens on is said as such.
+void TestInputBackend::probeGivesUpOnASilentCompositor() {
+    QTemporaryDir dir;
+    QLocalServer silent;
+    QVERIFY(silent.listen(dir.filePath(QStringLiteral("wayland-silent"))));
+    const QByteArray saved = qgetenv("WAYLAND_DISPLAY");
+    qputenv("WAYLAND_DISPLAY", dir.filePath(QStringLiteral("wayland-silent")).toLocal8Bit());
+    QString error;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(ProbeWaylandGlobals(std::chrono::milliseconds(200), &error), QStringList());
+    QVERIFY2(elapsed.elapsed() >= 190 && elapsed.elapsed() < 1000,
+             qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(error, QStringLiteral("the compositor did not answer within 200 ms"));
+
+    qputenv("WAYLAND_DISPLAY", dir.filePath(QStringLiteral("wayland-none")).toLocal8Bit());
+    QCOMPARE(ProbeWaylandGlobals(std::chrono::milliseconds(200), &error), QStringList());
+    QCOMPARE(error, QStringLiteral("cannot connect to %1: No such file or directory")
+                        .arg(dir.filePath(QStringLiteral("wayland-none"))));
+    const SessionEnvironment session = GatherSessionEnvironment();
+    QVERIFY(session.waylandGlobals.isEmpty());
+    QVERIFY(!OffersWlrootsInput(session));
+    if (saved.isEmpty())
+        qunsetenv("WAYLAND_DISPLAY");
+    else
+        qputenv("WAYLAND_DISPLAY", saved);
 }

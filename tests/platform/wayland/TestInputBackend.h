@@ -8,4 +8,5 @@ private slots:
     void choiceFollowsTheSession_data();
     void choiceFollowsTheSession();
     void namesOfTheBackends();
+    void probeGivesUpOnASilentCompositor();
 };
