@@ -72,6 +72,7 @@ private slots:
     void scriptTypesAndClicksIntoANativeWindow();
     void emergencyStopLetsGoOfEveryKey();
     void devicesNeedBothProtocols();
+    void devicesAreMadeAnewAfterTheCompositorEnds();
     void positionsSpanTheLayout_data();
     void positionsSpanTheLayout();
 
@@ -182,6 +183,43 @@ void TestRunOnWlroots::devicesNeedBothProtocols() {
     QVERIFY(injector);
     injector->characterDown(U'a');
     QCOMPARE(fallbackInput.texts(), QStringList{"down 0x41"});
+}
+
+// A compositor that goes loses the connection without harm to the tool (no SIGPIPE, no wait); the next
+// run makes the devices anew on the compositor that is there then.
+void TestRunOnWlroots::devicesAreMadeAnewAfterTheCompositorEnds() {
+    if (!SwayHeadless::Installed())
+        QSKIP("sway is not installed");
+    const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+    FakeThreadClock clock;
+    InjectedInput fallbackInput;
+    auto first = std::make_unique<SwayHeadless>();
+    QVERIFY2(first->running(), qPrintable(first->error()));
+    qputenv("WAYLAND_DISPLAY", first->socket());
+    InputInjectorFactory factory = MakeWlrootsInjectorFactory(
+        German(), [this] { return area_; }, fallbackInput.factory(clock), std::chrono::seconds(2));
+    std::unique_ptr<InputInjector> one = factory();
+    qputenv("WAYLAND_DISPLAY", socket);
+    one->characterDown(U'a');
+    one->characterUp(U'a');
+    QCOMPARE(first->inputNames(), (QStringList{"virtual keyboard", "virtual pointer"}));
+    first.reset();
+    // The run still going types into nothing, and lets go of nothing it could not send.
+    one->characterDown(U'b');
+    one->movePointer(10, 10);
+    one->leftButtonDown();
+    one.reset();
+
+    SwayHeadless second;
+    QVERIFY2(second.running(), qPrintable(second.error()));
+    QCOMPARE(second.inputNames(), QStringList());
+    qputenv("WAYLAND_DISPLAY", second.socket());
+    std::unique_ptr<InputInjector> two = factory();
+    qputenv("WAYLAND_DISPLAY", socket);
+    two->characterDown(U'a');
+    two->characterUp(U'a');
+    QCOMPARE(second.inputNames(), (QStringList{"virtual keyboard", "virtual pointer"}));
+    QCOMPARE(fallbackInput.texts(), QStringList());
 }
 
 void TestRunOnWlroots::positionsSpanTheLayout_data() {

@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -140,6 +144,24 @@ void SwayHeadless::exportEnvironment() const {
     qputenv("QT_QPA_PLATFORM", "wayland");
     qputenv("XDG_SESSION_TYPE", "wayland");
     qputenv("XDG_CURRENT_DESKTOP", "sway");
+}
+
+QStringList SwayHeadless::inputNames() const {
+    const QStringList ipc =
+        QDir(QString::fromLocal8Bit(dir_)).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
+    if (ipc.isEmpty())
+        return {};
+    QProcess swaymsg;
+    swaymsg.start(QStringLiteral("swaymsg"),
+                  {QStringLiteral("-s"), QString::fromLocal8Bit(dir_) + u'/' + ipc.first(),
+                   QStringLiteral("-t"), QStringLiteral("get_inputs"), QStringLiteral("-r")});
+    if (!swaymsg.waitForFinished(5000) || swaymsg.exitCode() != 0)
+        return {};
+    QStringList names;
+    for (const QJsonValue input : QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).array())
+        names << input.toObject().value(QStringLiteral("name")).toString();
+    names.sort();
+    return names;
 }
 
 QString SwayHeadless::log() const {

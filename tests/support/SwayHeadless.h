@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -24,6 +25,9 @@ public:
     QString error() const { return error_; }
     // The compositor's socket as an absolute path (what WAYLAND_DISPLAY may hold).
     QByteArray socket() const { return socket_; }
+    // The names of the input devices sway has, sorted (`swaymsg -t get_inputs`); empty when it
+    // cannot be asked.
+    QStringList inputNames() const;
     // Points this process's Wayland clients at it: WAYLAND_DISPLAY, and Qt's platform.
     void exportEnvironment() const;
 
