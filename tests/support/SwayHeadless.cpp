@@ -41,7 +41,9 @@ SwayHeadless::SwayHeadless() {
         error_ = QStringLiteral("sway is not installed");
         return;
     }
-    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/pinkeys-sway-XXXXXX";
+    // Under root the folder is handed to nobody, who must reach it: /tmp, whatever TMPDIR says.
+    QByteArray pattern =
+        (getuid() == 0 ? QByteArray("/tmp") : QDir::tempPath().toLocal8Bit()) + "/pinkeys-sway-XXXXXX";
     if (!mkdtemp(pattern.data())) {
         error_ = QStringLiteral("cannot make the runtime folder");
         return;
