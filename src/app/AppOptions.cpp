@@ -12,22 +12,11 @@ namespace {
 
 constexpr int BadUsageExitCode = 2;
 
-// "xtest, uinput, wlroots or portal": the backends --input-backend takes.
-QString ImplementedBackendNames() {
-    QStringList names;
-    for (const InputBackend backend :
-         {InputBackend::XTest, InputBackend::Uinput, InputBackend::Wlroots, InputBackend::Portal}) {
-        if (IsImplemented(backend))
-            names << InputBackendName(backend);
-    }
-    const QString last = names.takeLast();
-    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-}
-
 QString HelpText(const QList<QCommandLineOption>& options) {
-    QString text = QStringLiteral("Usage: pinkeys [options]\n"
-                                  "       pinkeys [--devsim] [--app-dir DIR] [--verbose] COMMAND [ARGS]\n"
-                                  "Configures the pins of the USB input device 5131:2019.\n\nOptions:\n");
+    QString text = QStringLiteral(
+        "Usage: pinkeys [options]\n"
+        "       pinkeys [--devsim] [--app-dir DIR] [--input-backend BACKEND] [--verbose] COMMAND [ARGS]\n"
+        "Configures the pins of the USB input device 5131:2019.\n\nOptions:\n");
     QStringList heads;
     qsizetype width = 0;
     for (const QCommandLineOption& option : options) {
@@ -127,14 +116,10 @@ OptionsOutcome ParseOptions(const QStringList& arguments) {
                 QStringLiteral("--lang: '%1' is not a language; use zh or en").arg(parser.value(lang)));
     }
     if (parser.isSet(inputBackend)) {
-        const QString name = parser.value(inputBackend);
-        options.inputBackend = InputBackendFromName(name);
+        QString error;
+        options.inputBackend = ParseInputBackendOption(parser.value(inputBackend), &error);
         if (!options.inputBackend)
-            return Fail(QStringLiteral("--input-backend: '%1' is not an input backend; use %2")
-                            .arg(name, ImplementedBackendNames()));
-        if (!IsImplemented(*options.inputBackend))
-            return Fail(QStringLiteral("--input-backend: '%1' is not available in this version; use %2")
-                            .arg(name, ImplementedBackendNames()));
+            return Fail(error);
     }
     options.devsim = parser.isSet(devsim);
     options.setUnlockPassword = parser.isSet(setUnlockPassword);

@@ -27,7 +27,6 @@
 #include "platform/AppPaths.h"
 #include "platform/linux/devsim/DevsimHidController.h"
 #include "platform/linux/hid/HidrawController.h"
-#include "platform/linux/portal/PortalInputInjector.h"
 #include "platform/linux/qt/PortalScreenCapture.h"
 #include "platform/linux/qt/QtDialogs.h"
 #include "platform/linux/qt/QtScreenCapture.h"
@@ -38,13 +37,8 @@
 #include "platform/linux/system/SteadyThreadClock.h"
 #include "platform/linux/system/SystemClock.h"
 #include "platform/linux/system/UserInstanceGuard.h"
-#include "platform/linux/wayland/InputBackend.h"
-#include "platform/linux/wayland/UinputInjectorFactory.h"
-#include "platform/linux/wayland/WlrootsInjectorFactory.h"
-#include "platform/linux/wayland/XkbCharacterMap.h"
-#include "platform/linux/wayland/XkbRuleNames.h"
+#include "platform/linux/wayland/SessionInjectors.h"
 #include "platform/linux/x11/X11GlobalHotkey.h"
-#include "platform/linux/x11/XTestInputInjector.h"
 #include "profile/PinRecordStore.h"
 #include "profile/ProfileApplier.h"
 #include "ui/DeviceListBinding.h"
@@ -94,9 +88,14 @@ void SetUpAppDir(const AppOptions& options) {
     SetAppDirOverride(dir);
 }
 
-RunEnvironment DesktopRunEnvironment() {
-    return {[]() -> std::unique_ptr<InputInjector> { return XTestInputInjector::open(); },
-            std::make_shared<DesktopProgramLauncher>(), std::make_shared<SteadyThreadClock>()};
+// Script runs of the command line and the agent: the session's injectors, clicks placed on the X
+// display's screens.
+RunEnvironment CommandRunEnvironment(std::optional<InputBackend> forced, QString* logLine,
+                                     std::function<void(const QString& line)> later) {
+    SessionInjectors injectors = ChooseSessionInjectors(forced, X11PointerArea, std::move(later));
+    *logLine = injectors.logLine;
+    return {std::move(injectors.factory), std::make_shared<DesktopProgramLauncher>(),
+            std::make_shared<SteadyThreadClock>()};
 }
 
 // What the command line uses: the hand-over socket of the window's instance lock, hidraw or simulated
@@ -110,7 +109,7 @@ CommandLineSetup CommandSetup() {
         options.devsim = devsim;
         return MakeHidController(options);
     };
-    setup.makeRunEnvironment = DesktopRunEnvironment;
+    setup.makeRunEnvironment = CommandRunEnvironment;
     setup.makeHotkey = []() -> std::unique_ptr<GlobalHotkey> { return std::make_unique<X11GlobalHotkey>(); };
     setup.instanceLockName = QString::fromUtf16(InstanceLockName);
     setup.makeInstanceGuard = [](const QString& role) -> std::unique_ptr<InstanceGuard> {
@@ -164,79 +163,6 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-// Script runs through the portal's remote desktop session, started at the first run (the desktop asks
-// the user then); what becomes of the session is logged on the GUI thread.
-InputInjectorFactory MakePortalDesktopInjectors(EventLog& eventLog, const ScreensPointerArea& area,
-                                                InputInjectorFactory fallback) {
-    const auto report = [log = &eventLog](PortalSessionEvent event, const QString& detail) {
-        QString line;
-        switch (event) {
-        case PortalSessionEvent::Started:
-            line = QCoreApplication::translate("CompositionRoot", "模拟输入：桌面已允许远程桌面会话");
-            break;
-        case PortalSessionEvent::Ended:
-            line = QCoreApplication::translate("CompositionRoot", "模拟输入：远程桌面会话已结束，将重新请求");
-            break;
-        case PortalSessionEvent::Refused:
-            line = QCoreApplication::translate("CompositionRoot",
-                                               "模拟输入：用户拒绝了远程桌面会话，本次启动改用XTest");
-            break;
-        case PortalSessionEvent::Failed:
-            line = QCoreApplication::translate("CompositionRoot",
-                                               "模拟输入：无法开始远程桌面会话（%1），本次运行改用XTest")
-                       .arg(detail);
-            break;
-        }
-        // The script engine, which holds this, goes before the event log.
-        QMetaObject::invokeMethod(
-            log, [log, line] { log->write(line); }, Qt::QueuedConnection);
-    };
-    // The user reads the desktop's question before answering.
-    constexpr std::chrono::minutes UserAnswers{2};
-    return MakePortalInjectorFactory([] { return QDBusConnection::sessionBus(); }, area.reader(),
-                                     std::move(fallback), report, UserAnswers);
-}
-
-// How the script runs inject keys and clicks, from the session (or --input-backend); said once in the
-// event log. uinput and the wlroots devices type with the session's configured keyboard layout; where
-// that cannot be compiled, or the devices cannot be made at a run, XTest takes over.
-InputInjectorFactory ChooseInjectors(const AppOptions& options, EventLog& eventLog,
-                                     const ScreensPointerArea& area) {
-    InputInjectorFactory xtest = []() -> std::unique_ptr<InputInjector> {
-        return XTestInputInjector::open();
-    };
-    const InputBackendChoice choice = ChooseInputBackend(GatherSessionEnvironment(), options.inputBackend);
-    if (choice.backend == InputBackend::Portal) {
-        eventLog.write(choice.logLine);
-        return MakePortalDesktopInjectors(eventLog, area, xtest);
-    }
-    if (choice.backend != InputBackend::Uinput && choice.backend != InputBackend::Wlroots) {
-        eventLog.write(choice.logLine);
-        return xtest;
-    }
-    const XkbRuleNames names = ConfiguredRuleNames(GatherConfiguredLayoutSources());
-    QString error;
-    std::optional<XkbCharacterMap> keymap =
-        XkbCharacterMap::fromNames(names, XkbCharacterMap::LocaleOfEnvironment(), &error);
-    if (!keymap) {
-        eventLog.write(QCoreApplication::translate("CompositionRoot", "模拟输入：无法使用%1（%2），改用XTest")
-                           .arg(InputBackendName(choice.backend), error));
-        return xtest;
-    }
-    eventLog.write(
-        choice.logLine +
-        QCoreApplication::translate("CompositionRoot", "，键盘布局：%1").arg(DescribeRuleNames(names)));
-    auto shared = std::make_shared<const XkbCharacterMap>(std::move(*keymap));
-    if (choice.backend == InputBackend::Wlroots) {
-        // The compositor answers at once; one that does not within two seconds is taken for gone.
-        constexpr std::chrono::milliseconds CompositorAnswers{2000};
-        return MakeWlrootsInjectorFactory(std::move(shared), area.reader(), xtest, CompositorAnswers);
-    }
-    // The compositor takes up a new input device within a moment; the first run waits that long.
-    constexpr std::chrono::milliseconds CompositorTakesUpDevices{200};
-    return MakeUinputInjectorFactory(std::move(shared), area.reader(), xtest, CompositorTakesUpDevices);
-}
-
 // Makes the windows, runs the event loop until the main window is closed, and takes them down.
 int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile, Dialogs& dialogs,
                InstanceGuard& guard, const ProgramSeams& seams) {
@@ -289,9 +215,17 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     // wlroots devices shared by the runs; the runs the device asks for; Pause as the emergency stop; the
     // script editor of the window.
     const ScreensPointerArea pointerArea;
+    // What becomes of a portal session is told on a run's thread; the engine, which holds the injectors,
+    // goes before the event log.
+    SessionInjectors injectors = ChooseSessionInjectors(
+        options.inputBackend, pointerArea.reader(), [log = &eventLog](const QString& line) {
+            QMetaObject::invokeMethod(
+                log, [log, line] { log->write(line); }, Qt::QueuedConnection);
+        });
+    eventLog.write(injectors.logLine);
     ScriptEngine engine(eventLog, clock,
-                        {ChooseInjectors(options, eventLog, pointerArea),
-                         std::make_shared<DesktopProgramLauncher>(), std::make_shared<SteadyThreadClock>()});
+                        {std::move(injectors.factory), std::make_shared<DesktopProgramLauncher>(),
+                         std::make_shared<SteadyThreadClock>()});
     QObject::connect(
         &session, &DeviceSession::scriptRequested, &engine,
         [&engine](DeviceSession::Id device, int pinCode) { engine.runPinScript(pinCode, device); });

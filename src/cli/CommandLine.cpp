@@ -18,7 +18,7 @@ namespace {
 // Options of the window that take a value as the next argument.
 bool TakesValue(const QString& option) {
     static const QStringList withValue{QStringLiteral("app-dir"), QStringLiteral("log-file"),
-                                       QStringLiteral("lang")};
+                                       QStringLiteral("lang"), QStringLiteral("input-backend")};
     QString name = option;
     while (name.startsWith(QLatin1Char('-')))
         name.remove(0, 1);
@@ -38,7 +38,8 @@ QString UsageText(const Verb& verb) {
     const QStringList synopses = usage.left(blank < 0 ? usage.size() : blank).split(QLatin1Char('\n'));
     QString text;
     for (qsizetype i = 0; i < synopses.size(); ++i)
-        text += (i == 0 ? QStringLiteral("Usage: pinkeys ") : QStringLiteral("       pinkeys ")) + synopses[i] + '\n';
+        text += (i == 0 ? QStringLiteral("Usage: pinkeys ") : QStringLiteral("       pinkeys ")) +
+                synopses[i] + '\n';
     if (blank >= 0)
         text += usage.mid(blank);
     if (!text.endsWith(QLatin1Char('\n')))
@@ -77,7 +78,9 @@ QString VerbListHelp() {
         width = std::max(width, qsizetype(qstrlen(verb.name)));
     QString text = QStringLiteral("\nCommands (without a window; 'pinkeys COMMAND --help' tells more):\n");
     for (const Verb& verb : Verbs())
-        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(verb.name), -int(width)).arg(QString::fromUtf8(verb.summary));
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(QString::fromLatin1(verb.name), -int(width))
+                    .arg(QString::fromUtf8(verb.summary));
     return text;
 }
 
@@ -101,12 +104,21 @@ int RunCommandLine(int& argc, char** argv, const CommandLineSetup& setup) {
         } else if (arg == QLatin1String("-verbose")) {
             options.verbose = true;
         } else if (arg == QLatin1String("-app-dir") || arg.startsWith(QLatin1String("-app-dir="))) {
-            options.appDir = arg.contains(QLatin1Char('=')) ? arg.section(QLatin1Char('='), 1) : arguments.value(++i);
+            options.appDir =
+                arg.contains(QLatin1Char('=')) ? arg.section(QLatin1Char('='), 1) : arguments.value(++i);
             if (options.appDir.isEmpty() || !QFileInfo(options.appDir).isDir())
                 return UsageError(QStringLiteral("--app-dir: '%1' is not a folder").arg(options.appDir));
+        } else if (arg == QLatin1String("-input-backend") ||
+                   arg.startsWith(QLatin1String("-input-backend="))) {
+            const QString name =
+                arg.contains(QLatin1Char('=')) ? arg.section(QLatin1Char('='), 1) : arguments.value(++i);
+            QString error;
+            options.inputBackend = ParseInputBackendOption(name, &error);
+            if (!options.inputBackend)
+                return UsageError(error);
         } else {
             return UsageError(QStringLiteral("the option '%1' is not for commands; before a command come "
-                                             "--devsim, --app-dir and --verbose")
+                                             "--devsim, --app-dir, --input-backend and --verbose")
                                   .arg(arguments[i]));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "automation/RunThread.h"
 #include "cli/DoctorProbe.h"
+#include "platform/linux/wayland/InputBackend.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pinkeys {
 
@@ -24,8 +26,12 @@ struct CommandLineSetup {
     qint64 ownerUserId = -1;
     // The devices of the command's own device owner, when no tool runs: simulated ones or hidraw ones.
     std::function<std::unique_ptr<HidController>(bool devsim)> makeController;
-    // What script runs of the command's own engine use (injector, program starts, waits).
-    std::function<RunEnvironment()> makeRunEnvironment;
+    // What script runs of the command's own engine and of the agent use (injector, program starts,
+    // waits): the injectors of the backend the session calls for, or of `forced`; `logLine` tells which,
+    // `later` hears lines that come at runs (on a run's thread).
+    std::function<RunEnvironment(std::optional<InputBackend> forced, QString* logLine,
+                                 std::function<void(const QString& line)> later)>
+        makeRunEnvironment;
     // The emergency stop key of the command's own script runs.
     std::function<std::unique_ptr<GlobalHotkey>()> makeHotkey;
     // The single-instance lock of the window, which the agent takes too: its name, and a guard whose
@@ -46,6 +52,8 @@ struct CommandOptions {
     QString appDir;
     // Every event log line of the command's own device owner on standard error.
     bool verbose = false;
+    // --input-backend: how the command's own script runs inject keys and clicks; none: the session's.
+    std::optional<InputBackend> inputBackend;
 };
 
 // The index in `arguments` (program name first) of the verb, or -1 when the command line names none

@@ -14,7 +14,8 @@ QString Plural(qsizetype count, const char* one, const char* many) {
 }
 
 std::size_t LiveSimulators(const DoctorEnvironment& environment) {
-    return static_cast<std::size_t>(std::count_if(environment.simulators.begin(), environment.simulators.end(),
+    return static_cast<std::size_t>(std::count_if(environment.simulators.begin(),
+                                                  environment.simulators.end(),
                                                   [](const auto& simulator) { return simulator.alive; }));
 }
 
@@ -28,9 +29,9 @@ DoctorLine DeviceCheck(const DoctorEnvironment& environment) {
     if (!environment.devices.empty()) {
         QStringList found;
         for (const auto& device : environment.devices) {
-            found << QStringLiteral("%1 (%2)").arg(device.node, device.serial.isEmpty()
-                                                                    ? QStringLiteral("no serial")
-                                                                    : QStringLiteral("serial ") + device.serial);
+            found << QStringLiteral("%1 (%2)").arg(
+                device.node, device.serial.isEmpty() ? QStringLiteral("no serial")
+                                                     : QStringLiteral("serial ") + device.serial);
         }
         return {Level::Ok, check,
                 Plural(qsizetype(environment.devices.size()), "device", "devices") + QStringLiteral(": ") +
@@ -53,10 +54,11 @@ DoctorLine UdevRuleCheck(const DoctorEnvironment& environment) {
     if (!environment.udevRule.isEmpty())
         return {Level::Ok, check, QStringLiteral("installed: ") + environment.udevRule};
     if (!environment.devices.empty() && AllDevicesAccessible(environment)) {
-        return {Level::Warn, check,
-                QStringLiteral("70-pinkeys.rules is not installed, but the device may be opened all the same "
-                               "(another rule or a group grants it). Fix: install the pinkeys package so that "
-                               "access does not hang on that")};
+        return {
+            Level::Warn, check,
+            QStringLiteral("70-pinkeys.rules is not installed, but the device may be opened all the same "
+                           "(another rule or a group grants it). Fix: install the pinkeys package so that "
+                           "access does not hang on that")};
     }
     return {Level::Fail, check,
             QStringLiteral("70-pinkeys.rules is not installed: without it only root may open the device. "
@@ -73,10 +75,11 @@ DoctorLine SeatCheck(const DoctorEnvironment& environment) {
                                "device")};
     }
     if (environment.seatState.isEmpty()) {
-        return {Level::Warn, check,
-                QStringLiteral("systemd-logind keeps no session of this user, and the rule grants the device "
-                               "through logind only. Fix: log in at the machine (display manager or console), "
-                               "or grant access by group in a rule of your own")};
+        return {
+            Level::Warn, check,
+            QStringLiteral("systemd-logind keeps no session of this user, and the rule grants the device "
+                           "through logind only. Fix: log in at the machine (display manager or console), "
+                           "or grant access by group in a rule of your own")};
     }
     return {Level::Warn, check,
             QStringLiteral("this user has no session in the foreground of a seat (logind: %1; an SSH login "
@@ -99,10 +102,12 @@ DoctorLine NodeAccessCheck(const DoctorEnvironment& environment) {
     else if (environment.seatState != QLatin1String("active"))
         fix = QStringLiteral("use pinkeys from the desktop session at the machine (see seat above)");
     else
-        fix = QStringLiteral("plug the device in again, or run `sudo udevadm trigger --subsystem-match=hidraw`, "
-                             "so that the rule applies");
+        fix = QStringLiteral(
+            "plug the device in again, or run `sudo udevadm trigger --subsystem-match=hidraw`, "
+            "so that the rule applies");
     return {Level::Fail, check,
-            QStringLiteral("no permission to read and write %1. Fix: %2").arg(denied.join(QStringLiteral(", ")), fix)};
+            QStringLiteral("no permission to read and write %1. Fix: %2")
+                .arg(denied.join(QStringLiteral(", ")), fix)};
 }
 
 bool WaylandSession(const DoctorEnvironment& environment) {
@@ -113,12 +118,16 @@ DoctorLine SessionCheck(const DoctorEnvironment& environment) {
     const QString check = QStringLiteral("session");
     if (WaylandSession(environment)) {
         if (environment.x11Reachable) {
+            const QString keys =
+                environment.inputBackend == QLatin1String("xtest")
+                    ? QStringLiteral("injected keys and clicks reach XWayland windows only, ")
+                    : QString();
             return {Level::Warn, check,
-                    QStringLiteral("Wayland with XWayland (%1): injected keys and clicks reach XWayland windows "
-                                   "only, F9 and Pause work only while an XWayland window has the focus, and "
-                                   "screen capture sees XWayland windows only. Fix: bind desktop shortcuts to "
-                                   "`pinkeys identify` and `pinkeys stop`, or log in to an X11 session")
-                        .arg(environment.x11Display)};
+                    QStringLiteral(
+                        "Wayland with XWayland (%1): %2F9 and Pause work only while an XWayland window "
+                        "has the focus, and screen capture sees XWayland windows only. Fix: bind desktop "
+                        "shortcuts to `pinkeys identify` and `pinkeys stop`, or log in to an X11 session")
+                        .arg(environment.x11Display, keys)};
         }
         return {Level::Fail, check,
                 QStringLiteral("Wayland without XWayland: scripts cannot inject keys or clicks, F9 and Pause "
@@ -136,10 +145,11 @@ DoctorLine SessionCheck(const DoctorEnvironment& environment) {
                                "Fix: run pinkeys in the desktop session, or set DISPLAY and XAUTHORITY to it")
                     .arg(environment.x11Display)};
     }
-    return {Level::Warn, check,
-            QStringLiteral("no graphical session (%1): programming the device works; scripts, F9, Pause and "
-                           "screen capture need a desktop. Fix: run pinkeys in the desktop session")
-                .arg(environment.sessionType.isEmpty() ? QStringLiteral("no DISPLAY") : environment.sessionType)};
+    return {
+        Level::Warn, check,
+        QStringLiteral("no graphical session (%1): programming the device works; scripts, F9, Pause and "
+                       "screen capture need a desktop. Fix: run pinkeys in the desktop session")
+            .arg(environment.sessionType.isEmpty() ? QStringLiteral("no DISPLAY") : environment.sessionType)};
 }
 
 DoctorLine XTestCheck(const DoctorEnvironment& environment) {
@@ -147,30 +157,65 @@ DoctorLine XTestCheck(const DoctorEnvironment& environment) {
     if (!environment.x11Reachable)
         return {Level::Warn, check, QStringLiteral("not checked: no X display")};
     if (environment.xtest) {
-        return {Level::Ok, check,
-                QStringLiteral("present on %1: scripts can press keys and click").arg(environment.x11Display)};
+        return {
+            Level::Ok, check,
+            QStringLiteral("present on %1: scripts can press keys and click").arg(environment.x11Display)};
     }
-    return {Level::Fail, check,
-            QStringLiteral("the X server of %1 has no XTEST extension: scripts cannot press keys or click. Fix: "
-                           "enable the extension in the X server (Xorg and Xvfb have it unless it is "
-                           "switched off)")
-                .arg(environment.x11Display)};
+    return {
+        Level::Fail, check,
+        QStringLiteral("the X server of %1 has no XTEST extension: scripts cannot press keys or click. Fix: "
+                       "enable the extension in the X server (Xorg and Xvfb have it unless it is "
+                       "switched off)")
+            .arg(environment.x11Display)};
+}
+
+// The backend of the script runs' keys and clicks, and what a better one needs.
+DoctorLine InputCheck(const DoctorEnvironment& environment) {
+    const QString check = QStringLiteral("input");
+    const QString backend = environment.inputBackend;
+    if (backend == QLatin1String("xtest")) {
+        if (!WaylandSession(environment)) {
+            if (environment.x11Reachable && environment.xtest)
+                return {Level::Ok, check, QStringLiteral("XTest: scripts type and click into every window")};
+            return {Level::Warn, check,
+                    QStringLiteral(
+                        "XTest, which needs the X display (see session and XTest): scripts cannot type "
+                        "or click now")};
+        }
+        return {Level::Warn, check,
+                QStringLiteral(
+                    "XTest: scripts type and click into XWayland windows only (/dev/uinput: %1). Fix: let "
+                    "the seat's user write to /dev/uinput (install packaging/70-pinkeys-uinput.rules, see "
+                    "the README), then scripts reach every window")
+                    .arg(environment.uinputError.isEmpty() ? QStringLiteral("not tried")
+                                                           : environment.uinputError)};
+    }
+    if (backend == QLatin1String("uinput"))
+        return {Level::Ok, check,
+                QStringLiteral("uinput (/dev/uinput opens): scripts type and click into every window")};
+    if (!backend.isEmpty())
+        return {Level::Ok, check,
+                QStringLiteral("%1: scripts type and click into every window").arg(backend)};
+    return {Level::Warn, check, QStringLiteral("none: no X display and no Wayland session to type into")};
 }
 
 DoctorLine TrayCheck(const DoctorEnvironment& environment) {
     const QString check = QStringLiteral("tray");
     if (environment.statusNotifierWatcher)
-        return {Level::Ok, check, QStringLiteral("a StatusNotifierWatcher is on the session bus: the icon shows")};
-    if (environment.xembedTray) {
         return {Level::Ok, check,
-                QStringLiteral("an XEmbed system tray runs on %1: the icon shows").arg(environment.x11Display)};
+                QStringLiteral("a StatusNotifierWatcher is on the session bus: the icon shows")};
+    if (environment.xembedTray) {
+        return {
+            Level::Ok, check,
+            QStringLiteral("an XEmbed system tray runs on %1: the icon shows").arg(environment.x11Display)};
     }
-    return {Level::Warn, check,
-            QStringLiteral("no tray host (no XEmbed system tray, no StatusNotifierWatcher on %1): the window "
-                           "minimises to the taskbar instead of the tray. Fix: add a notification area to the "
-                           "panel (on GNOME: the AppIndicator extension)")
-                .arg(environment.sessionBus ? QStringLiteral("the session bus")
-                                            : QStringLiteral("D-Bus, no session bus reached"))};
+    return {
+        Level::Warn, check,
+        QStringLiteral("no tray host (no XEmbed system tray, no StatusNotifierWatcher on %1): the window "
+                       "minimises to the taskbar instead of the tray. Fix: add a notification area to the "
+                       "panel (on GNOME: the AppIndicator extension)")
+            .arg(environment.sessionBus ? QStringLiteral("the session bus")
+                                        : QStringLiteral("D-Bus, no session bus reached"))};
 }
 
 DoctorLine LockCheck(const DoctorEnvironment& environment) {
@@ -178,7 +223,8 @@ DoctorLine LockCheck(const DoctorEnvironment& environment) {
     const DoctorEnvironment::Lock& lock = environment.lock;
     switch (lock.holder) {
     case DoctorEnvironment::Lock::Holder::Nobody:
-        return {Level::Ok, check, QStringLiteral("free: no pinkeys runs; commands open the device themselves")};
+        return {Level::Ok, check,
+                QStringLiteral("free: no pinkeys runs; commands open the device themselves")};
     case DoctorEnvironment::Lock::Holder::OtherUser:
         return {Level::Warn, check,
                 QStringLiteral("the instance name is held by a process of another user; only the lock file "
@@ -195,8 +241,10 @@ DoctorLine LockCheck(const DoctorEnvironment& environment) {
                     .arg(process, lock.pid > 0 ? QStringLiteral(" or `kill %1`").arg(lock.pid) : QString())};
     }
     if (lock.role == QLatin1String("window"))
-        return {Level::Ok, check, QStringLiteral("held by the pinkeys window%1: commands hand their work to it").arg(process)};
-    return {Level::Ok, check, QStringLiteral("held by pinkeys%1: commands hand their work to it").arg(process)};
+        return {Level::Ok, check,
+                QStringLiteral("held by the pinkeys window%1: commands hand their work to it").arg(process)};
+    return {Level::Ok, check,
+            QStringLiteral("held by pinkeys%1: commands hand their work to it").arg(process)};
 }
 
 DoctorLine SimulatorCheck(const DoctorEnvironment& environment) {
@@ -225,11 +273,13 @@ DoctorLine SimulatorCheck(const DoctorEnvironment& environment) {
 } // namespace
 
 std::vector<DoctorLine> DoctorChecks(const DoctorEnvironment& environment) {
-    std::vector<DoctorLine> lines{DeviceCheck(environment), UdevRuleCheck(environment), SeatCheck(environment)};
+    std::vector<DoctorLine> lines{DeviceCheck(environment), UdevRuleCheck(environment),
+                                  SeatCheck(environment)};
     if (!environment.devices.empty())
         lines.push_back(NodeAccessCheck(environment));
     lines.push_back(SessionCheck(environment));
     lines.push_back(XTestCheck(environment));
+    lines.push_back(InputCheck(environment));
     lines.push_back(TrayCheck(environment));
     lines.push_back(LockCheck(environment));
     lines.push_back(SimulatorCheck(environment));
@@ -242,7 +292,8 @@ QString FormatDoctorLine(const DoctorLine& line) {
 }
 
 int DoctorExitCode(const std::vector<DoctorLine>& lines) {
-    return std::any_of(lines.begin(), lines.end(), [](const DoctorLine& line) { return line.level == Level::Fail; })
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const DoctorLine& line) { return line.level == Level::Fail; })
                ? 1
                : 0;
 }

@@ -34,6 +34,11 @@ struct DoctorEnvironment {
     // A connection to $DISPLAY could be made; what it told below.
     bool x11Reachable = false;
     bool xtest = false;
+    // How script runs inject keys and clicks, as the tool chooses it for this session: "xtest",
+    // "uinput", ... (InputBackendName); and whether /dev/uinput opens for writing, else why not.
+    QString inputBackend;
+    bool uinputOpens = false;
+    QString uinputError;
     // The XEmbed system tray selection (_NET_SYSTEM_TRAY_S<screen>) has an owner.
     bool xembedTray = false;
     // A D-Bus session bus was reached, and org.kde.StatusNotifierWatcher is a name on it.
@@ -76,7 +81,7 @@ struct DoctorLine {
 };
 
 // The checks, in the order they are printed: device, udev rule, seat, node access (only with a device),
-// session, XTest, tray, instance lock, simulators.
+// session, XTest, input, tray, instance lock, simulators.
 std::vector<DoctorLine> DoctorChecks(const DoctorEnvironment& environment);
 
 // "OK    device       text": the level padded to 6 columns, the check to 13.

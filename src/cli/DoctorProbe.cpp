@@ -6,6 +6,7 @@
 #include "platform/linux/hid/HidrawController.h"
 #include "platform/linux/system/InstanceSocket.h"
 #include "platform/linux/system/LockFileInstanceGuard.h"
+#include "platform/linux/wayland/InputBackend.h"
 #include "platform/linux/x11/X11SessionProbe.h"
 
 #include <QDBusConnection>
@@ -112,6 +113,11 @@ DoctorEnvironment GatherDoctorEnvironment(const InstanceLockPlace& lock) {
     environment.x11Reachable = x11.reachable;
     environment.xtest = x11.xtest;
     environment.xembedTray = x11.xembedTray;
+    const SessionEnvironment session = GatherSessionEnvironment();
+    environment.uinputOpens = session.uinputOpens;
+    environment.uinputError = session.uinputError;
+    if (!session.x11Display.isEmpty() || WaylandSessionOf(session))
+        environment.inputBackend = InputBackendName(ChooseInputBackend(session, std::nullopt).backend);
 
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QDBusConnection bus = QDBusConnection::sessionBus();

@@ -9,9 +9,9 @@
 #include "device/DeviceMaintenance.h"
 #include "device/DeviceSession.h"
 #include "device/EventLog.h"
+#include "i18n/UiLanguage.h"
 #include "keyconfig/PinProgrammer.h"
 #include "keyconfig/PinSlots.h"
-#include "i18n/UiLanguage.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/HidController.h"
 #include "platform/linux/system/SystemClock.h"
@@ -45,17 +45,22 @@ struct LocalOwner::Parts {
     Parts(const CommandLineSetup& commandSetup, const CommandOptions& options)
         : setup(commandSetup), controller(setup.makeController(options.devsim)), log(clock),
           session(*controller, log, LogInChinese()), maintenance(session, log),
-          engine(log, clock, setup.makeRunEnvironment()), programmer(session, log, pinSlots) {
+          engine(log, clock,
+                 setup.makeRunEnvironment(options.inputBackend, &injectionLine, log.queuedWriter())),
+          programmer(session, log, pinSlots) {
         programmer.setRecord(&pinRecord);
         QObject::connect(&pinRecord, &PinRecordStore::writeFailed, &pinRecord, [](const QString& error) {
-            std::fprintf(stderr, "pinkeys: cannot keep the record of programmed pins: %s\n", error.toLocal8Bit().constData());
+            std::fprintf(stderr, "pinkeys: cannot keep the record of programmed pins: %s\n",
+                         error.toLocal8Bit().constData());
         });
         session.setIdentifyOnRebuild(false);
         if (options.verbose)
             QObject::connect(&log, &EventLog::recorded, &log, [](const LogRecord& record) {
-                std::fprintf(stderr, "%s\n", FormatLogLine(record.time, record.text).toLocal8Bit().constData());
+                std::fprintf(stderr, "%s\n",
+                             FormatLogLine(record.time, record.text).toLocal8Bit().constData());
             });
         QObject::connect(&session, &DeviceSession::devicesChanged, &session, [this] { listed = true; });
+        log.write(injectionLine);
     }
     ~Parts() { engine.stopAll(); }
 
@@ -72,6 +77,8 @@ struct LocalOwner::Parts {
     EventLog log;
     DeviceSession session;
     DeviceMaintenance maintenance;
+    // How the runs inject keys and clicks, said in the log once the log is wired.
+    QString injectionLine;
     ScriptEngine engine;
     PinSlots pinSlots;
     PinRecordStore pinRecord;
@@ -112,11 +119,14 @@ OwnerReply LocalOwner::serve(const Verb& verb, const QJsonObject& request) {
     OwnerReply answer;
     bool done = false;
     QEventLoop loop;
-    auto* call = new OwnerCall(request, owner_, [&answer, &done, &loop](const OwnerReply& reply) {
-        answer = reply;
-        done = true;
-        loop.quit();
-    }, &parts_->log);
+    auto* call = new OwnerCall(
+        request, owner_,
+        [&answer, &done, &loop](const OwnerReply& reply) {
+            answer = reply;
+            done = true;
+            loop.quit();
+        },
+        &parts_->log);
     try {
         verb.serve(*call);
     } catch (const std::exception& error) {

@@ -10,4 +10,11 @@ void EventLog::write(const QString& text) {
     emit recorded(LogRecord{clock_.now(), text});
 }
 
+std::function<void(const QString& text)> EventLog::queuedWriter() {
+    return [this](const QString& text) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { write(text); }, Qt::QueuedConnection);
+    };
+}
+
 } // namespace pinkeys

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace pinkeys {
 
 class Clock;
@@ -24,6 +26,9 @@ public:
     explicit EventLog(const Clock& clock, QObject* parent = nullptr);
 
     void write(const QString& text);
+    // A writer for any thread: the line is written on the log's thread, and dropped when the log has
+    // gone by then.
+    std::function<void(const QString& text)> queuedWriter();
 
 signals:
     void recorded(const pinkeys::LogRecord& record);

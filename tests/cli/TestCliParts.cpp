@@ -78,12 +78,14 @@ void TestCliParts::chooseDevice_data() {
     QTest::newRow("unique part of a node") << three << "hidraw12" << -1 << 2 << "";
     QTest::newRow("unique part of an alias") << three << "left" << -1 << 0 << "";
     QTest::newRow("serial of two devices") << three << "A100" << -1 << -1 << "fits more than one";
-    QTest::newRow("part of two") << three << "pedal" << -1 << -1 << "  1  A100  \"right pedal\"  /dev/hidraw5";
+    QTest::newRow("part of two") << three << "pedal" << -1 << -1
+                                 << "  1  A100  \"right pedal\"  /dev/hidraw5";
     QTest::newRow("unknown lists candidates") << three << "zzz" << -1 << -1 << "  2  B7  /dev/hidraw12";
     QTest::newRow("none given, one device") << one << "" << -1 << 0 << "";
     QTest::newRow("none given, the current one") << three << "" << 2 << 2 << "";
     QTest::newRow("none given, none current") << three << "" << -1 << -1 << "more than one device";
-    QTest::newRow("no devices") << std::vector<DeviceCandidate>{} << "B7" << -1 << -1 << "no device is connected";
+    QTest::newRow("no devices") << std::vector<DeviceCandidate>{} << "B7" << -1 << -1
+                                << "no device is connected";
     // An exact serial wins over an index with the same digits.
     QTest::newRow("serial before index")
         << std::vector<DeviceCandidate>{{0, QStringLiteral("1"), {}, QStringLiteral("/a")},
@@ -113,6 +115,9 @@ void TestCliParts::verbIndex_data() {
     QTest::newRow("verb") << QStringList{"pinkeys", "list"} << 1;
     QTest::newRow("after options") << QStringList{"pinkeys", "--devsim", "--app-dir", "/tmp", "list"} << 4;
     QTest::newRow("value with =") << QStringList{"pinkeys", "--app-dir=/tmp", "keys"} << 2;
+    QTest::newRow("backend is a value") << QStringList{"pinkeys", "--input-backend", "uinput"} << -1;
+    QTest::newRow("backend before a verb")
+        << QStringList{"pinkeys", "--input-backend", "xtest", "run", "a.txt"} << 3;
     QTest::newRow("after --") << QStringList{"pinkeys", "--", "--weird"} << 2;
 }
 
@@ -145,10 +150,13 @@ void TestCliParts::framesInAnyChunks() {
 void TestCliParts::brokenStreams_data() {
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<QString>("errorPart");
-    QTest::newRow("too long") << QByteArray::fromHex("7fffffff") + "{}" << "longer than";
+    QTest::newRow("too long") << QByteArray::fromHex("7fffffff") + "{}"
+                              << "longer than";
     QTest::newRow("just over the limit") << QByteArray::fromHex("00100001") << "longer than";
-    QTest::newRow("no JSON") << QByteArray::fromHex("00000003") + "{x}" << "no JSON";
-    QTest::newRow("an array") << QByteArray::fromHex("00000003") + "[1]" << "no JSON object";
+    QTest::newRow("no JSON") << QByteArray::fromHex("00000003") + "{x}"
+                             << "no JSON";
+    QTest::newRow("an array") << QByteArray::fromHex("00000003") + "[1]"
+                              << "no JSON object";
 }
 
 void TestCliParts::brokenStreams() {
@@ -176,7 +184,8 @@ void TestCliParts::aliasesKeptAtomically() {
     QVERIFY(store.setAlias("B7", "right", &error));
     QVERIFY2(store.save(&error), qPrintable(error));
     // Only the file itself is left: the temporary one was renamed over it.
-    QCOMPARE(QDir(config.filePath("pinkeys")).entryList(QDir::Files | QDir::Hidden), QStringList{"aliases.json"});
+    QCOMPARE(QDir(config.filePath("pinkeys")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"aliases.json"});
 
     AliasStore reader;
     QVERIFY(reader.load());
@@ -193,13 +202,27 @@ void TestCliParts::aliasRules_data() {
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("errorPart");
-    QTest::newRow("a name") << "S2" << "pedal two" << "";
-    QTest::newRow("renaming keeps the serial") << "S1" << "PEDAL" << "";
-    QTest::newRow("taken by another, any case") << "S2" << "Pedal" << "called 'pedal' already";
-    QTest::newRow("blank") << "S2" << "  " << "not a blank";
-    QTest::newRow("a number") << "S2" << "12" << "cannot be a number";
-    QTest::newRow("control character") << "S2" << "a\nb" << "control characters";
-    QTest::newRow("no serial") << "" << "x" << "serial is empty";
+    QTest::newRow("a name") << "S2"
+                            << "pedal two"
+                            << "";
+    QTest::newRow("renaming keeps the serial") << "S1"
+                                               << "PEDAL"
+                                               << "";
+    QTest::newRow("taken by another, any case") << "S2"
+                                                << "Pedal"
+                                                << "called 'pedal' already";
+    QTest::newRow("blank") << "S2"
+                           << "  "
+                           << "not a blank";
+    QTest::newRow("a number") << "S2"
+                              << "12"
+                              << "cannot be a number";
+    QTest::newRow("control character") << "S2"
+                                       << "a\nb"
+                                       << "control characters";
+    QTest::newRow("no serial") << ""
+                               << "x"
+                               << "serial is empty";
 }
 
 void TestCliParts::aliasRules() {
@@ -299,7 +322,8 @@ void TestCliParts::handOverServesARequest() {
     Tool tool;
     QVERIFY(tool.start());
     QStringList logged;
-    connect(&tool.log, &EventLog::recorded, this, [&logged](const LogRecord& record) { logged << record.text; });
+    connect(&tool.log, &EventLog::recorded, this,
+            [&logged](const LogRecord& record) { logged << record.text; });
     std::future<OwnerReply> answer = AskFromAnotherThread(tool.socketName(), {{"verb", "identify"}});
     const OwnerReply reply = WaitFor(answer);
     QCOMPARE(reply.exitCode, int(ExitDone));
@@ -325,7 +349,8 @@ void TestCliParts::otherUsersConnectionIsRefused() {
     Tool tool(qint64(::geteuid()) + 1);
     QVERIFY(tool.start());
     QStringList logged;
-    connect(&tool.log, &EventLog::recorded, this, [&logged](const LogRecord& record) { logged << record.text; });
+    connect(&tool.log, &EventLog::recorded, this,
+            [&logged](const LogRecord& record) { logged << record.text; });
     bool connected = false;
     std::future<OwnerReply> answer =
         AskFromAnotherThread(tool.socketName(), {{"verb", "identify"}}, -1, &connected);

@@ -22,6 +22,8 @@ DoctorEnvironment HealthyDesktop() {
     environment.x11Display = QStringLiteral(":0");
     environment.x11Reachable = true;
     environment.xtest = true;
+    environment.inputBackend = QStringLiteral("xtest");
+    environment.uinputError = QStringLiteral("Permission denied");
     environment.xembedTray = true;
     environment.sessionBus = true;
     environment.statusNotifierWatcher = true;
@@ -54,19 +56,21 @@ private slots:
 
 void TestDoctor::healthyDesktop() {
     const std::vector<DoctorLine> lines = DoctorChecks(HealthyDesktop());
-    QCOMPARE(Formatted(lines),
-             (QStringList{
-                 "OK    device       1 device: /dev/hidraw3 (serial A1)",
-                 "OK    udev rule    installed: /usr/lib/udev/rules.d/70-pinkeys.rules",
-                 "OK    seat         this user's session is in the foreground of a seat: the rule grants it the "
-                 "device",
-                 "OK    node access  read and write on /dev/hidraw3",
-                 "OK    session      X11 (:0): key injection, F9 and Pause, and screen capture work",
-                 "OK    XTest        present on :0: scripts can press keys and click",
-                 "OK    tray         a StatusNotifierWatcher is on the session bus: the icon shows",
-                 "OK    lock         free: no pinkeys runs; commands open the device themselves",
-                 "OK    simulators   no simulator sockets",
-             }));
+    QCOMPARE(
+        Formatted(lines),
+        (QStringList{
+            "OK    device       1 device: /dev/hidraw3 (serial A1)",
+            "OK    udev rule    installed: /usr/lib/udev/rules.d/70-pinkeys.rules",
+            "OK    seat         this user's session is in the foreground of a seat: the rule grants it the "
+            "device",
+            "OK    node access  read and write on /dev/hidraw3",
+            "OK    session      X11 (:0): key injection, F9 and Pause, and screen capture work",
+            "OK    XTest        present on :0: scripts can press keys and click",
+            "OK    input        XTest: scripts type and click into every window",
+            "OK    tray         a StatusNotifierWatcher is on the session bus: the icon shows",
+            "OK    lock         free: no pinkeys runs; commands open the device themselves",
+            "OK    simulators   no simulator sockets",
+        }));
     QCOMPARE(DoctorExitCode(lines), 0);
 }
 
@@ -76,36 +80,41 @@ void TestDoctor::oneThingWrong_data() {
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("no device") << Change([](DoctorEnvironment& e) { e.devices.clear(); })
-                               << QStringList{"FAIL  device       no device 5131:2019 is plugged in. Fix: plug it "
-                                              "in and check that `lsusb -d 5131:2019` lists it; try another cable "
-                                              "or USB port"}
-                               << 1;
+    QTest::newRow("no device")
+        << Change([](DoctorEnvironment& e) { e.devices.clear(); })
+        << QStringList{"FAIL  device       no device 5131:2019 is plugged in. Fix: plug it "
+                       "in and check that `lsusb -d 5131:2019` lists it; try another cable "
+                       "or USB port"}
+        << 1;
     QTest::newRow("no device, a simulator")
         << Change([](DoctorEnvironment& e) {
                e.devices.clear();
                e.simulators = {{"/run/user/1000/pinkeys-devsim/A.sock", true}};
            })
-        << QStringList{"WARN  device       no device 5131:2019 is plugged in, but 1 simulated device is published. "
+        << QStringList{"WARN  device       no device 5131:2019 is plugged in, but 1 simulated device is "
+                       "published. "
                        "Fix: run pinkeys with --devsim to use it, or plug the device in",
                        "OK    simulators   1 simulated device (pinkeys --devsim lists them): "
                        "/run/user/1000/pinkeys-devsim/A.sock"}
         << 0;
-    QTest::newRow("no permission")
-        << Change([](DoctorEnvironment& e) { e.devices[0].access = false; })
-        << QStringList{"FAIL  node access  no permission to read and write /dev/hidraw3. Fix: plug the device in "
-                       "again, or run `sudo udevadm trigger --subsystem-match=hidraw`, so that the rule applies"}
-        << 1;
+    QTest::newRow("no permission") << Change([](DoctorEnvironment& e) { e.devices[0].access = false; })
+                                   << QStringList{"FAIL  node access  no permission to read and write "
+                                                  "/dev/hidraw3. Fix: plug the device in "
+                                                  "again, or run `sudo udevadm trigger "
+                                                  "--subsystem-match=hidraw`, so that the rule applies"}
+                                   << 1;
     QTest::newRow("no rule")
         << Change([](DoctorEnvironment& e) {
                e.udevRule.clear();
                e.devices[0].access = false;
            })
-        << QStringList{"FAIL  udev rule    70-pinkeys.rules is not installed: without it only root may open the "
+        << QStringList{"FAIL  udev rule    70-pinkeys.rules is not installed: without it only root may open "
+                       "the "
                        "device. Fix: install the pinkeys package, or `sudo cp packaging/70-pinkeys.rules "
                        "/etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger "
                        "--subsystem-match=hidraw`",
-                       "FAIL  node access  no permission to read and write /dev/hidraw3. Fix: install the udev rule "
+                       "FAIL  node access  no permission to read and write /dev/hidraw3. Fix: install the "
+                       "udev rule "
                        "(see above), then plug the device in again"}
         << 1;
     QTest::newRow("no rule, no device")
@@ -115,15 +124,18 @@ void TestDoctor::oneThingWrong_data() {
            })
         << QStringList{"FAIL  device       no device 5131:2019 is plugged in. Fix: plug it in and check that "
                        "`lsusb -d 5131:2019` lists it; try another cable or USB port",
-                       "FAIL  udev rule    70-pinkeys.rules is not installed: without it only root may open the "
+                       "FAIL  udev rule    70-pinkeys.rules is not installed: without it only root may open "
+                       "the "
                        "device. Fix: install the pinkeys package, or `sudo cp packaging/70-pinkeys.rules "
                        "/etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger "
                        "--subsystem-match=hidraw`"}
         << 1;
     QTest::newRow("no rule, reachable anyway")
         << Change([](DoctorEnvironment& e) { e.udevRule.clear(); })
-        << QStringList{"WARN  udev rule    70-pinkeys.rules is not installed, but the device may be opened all the "
-                       "same (another rule or a group grants it). Fix: install the pinkeys package so that access "
+        << QStringList{"WARN  udev rule    70-pinkeys.rules is not installed, but the device may be opened "
+                       "all the "
+                       "same (another rule or a group grants it). Fix: install the pinkeys package so that "
+                       "access "
                        "does not hang on that"}
         << 0;
     QTest::newRow("SSH login, no permission")
@@ -131,27 +143,54 @@ void TestDoctor::oneThingWrong_data() {
                e.seatState = QStringLiteral("online");
                e.devices[0].access = false;
            })
-        << QStringList{"WARN  seat         this user has no session in the foreground of a seat (logind: online; "
-                       "an SSH login or a switched-away session), and the rule grants the device to that session "
+        << QStringList{"WARN  seat         this user has no session in the foreground of a seat (logind: "
+                       "online; "
+                       "an SSH login or a switched-away session), and the rule grants the device to that "
+                       "session "
                        "only. Fix: use pinkeys from the desktop session at the machine",
-                       "FAIL  node access  no permission to read and write /dev/hidraw3. Fix: use pinkeys from the "
+                       "FAIL  node access  no permission to read and write /dev/hidraw3. Fix: use pinkeys "
+                       "from the "
                        "desktop session at the machine (see seat above)"}
         << 1;
-    QTest::newRow("no logind")
-        << Change([](DoctorEnvironment& e) { e.seatState.clear(); })
-        << QStringList{"WARN  seat         systemd-logind keeps no session of this user, and the rule grants the "
-                       "device through logind only. Fix: log in at the machine (display manager or console), or "
-                       "grant access by group in a rule of your own"}
-        << 0;
+    QTest::newRow("no logind") << Change([](DoctorEnvironment& e) { e.seatState.clear(); })
+                               << QStringList{"WARN  seat         systemd-logind keeps no session of this "
+                                              "user, and the rule grants the "
+                                              "device through logind only. Fix: log in at the machine "
+                                              "(display manager or console), or "
+                                              "grant access by group in a rule of your own"}
+                               << 0;
     QTest::newRow("Wayland session with XWayland")
         << Change([](DoctorEnvironment& e) {
                e.sessionType = QStringLiteral("wayland");
                e.waylandDisplay = true;
            })
-        << QStringList{"WARN  session      Wayland with XWayland (:0): injected keys and clicks reach XWayland "
-                       "windows only, F9 and Pause work only while an XWayland window has the focus, and screen "
-                       "capture sees XWayland windows only. Fix: bind desktop shortcuts to `pinkeys identify` and "
-                       "`pinkeys stop`, or log in to an X11 session"}
+        << QStringList{"WARN  session      Wayland with XWayland (:0): injected keys and clicks reach "
+                       "XWayland "
+                       "windows only, F9 and Pause work only while an XWayland window has the focus, and "
+                       "screen "
+                       "capture sees XWayland windows only. Fix: bind desktop shortcuts to `pinkeys "
+                       "identify` and "
+                       "`pinkeys stop`, or log in to an X11 session",
+                       "WARN  input        XTest: scripts type and click into XWayland windows only "
+                       "(/dev/uinput: "
+                       "Permission denied). Fix: let the seat's user write to /dev/uinput (install "
+                       "packaging/70-pinkeys-uinput.rules, see the README), then scripts reach every window"}
+        << 0;
+    QTest::newRow("Wayland session with uinput")
+        << Change([](DoctorEnvironment& e) {
+               e.sessionType = QStringLiteral("wayland");
+               e.waylandDisplay = true;
+               e.inputBackend = QStringLiteral("uinput");
+               e.uinputOpens = true;
+               e.uinputError.clear();
+           })
+        << QStringList{"WARN  session      Wayland with XWayland (:0): F9 and Pause work only while an "
+                       "XWayland "
+                       "window has the focus, and screen capture sees XWayland windows only. Fix: bind "
+                       "desktop "
+                       "shortcuts to `pinkeys identify` and `pinkeys stop`, or log in to an X11 session",
+                       "OK    input        uinput (/dev/uinput opens): scripts type and click into every "
+                       "window"}
         << 0;
     QTest::newRow("Wayland session without XWayland")
         << Change([](DoctorEnvironment& e) {
@@ -160,41 +199,61 @@ void TestDoctor::oneThingWrong_data() {
                e.x11Display.clear();
                e.x11Reachable = e.xtest = e.xembedTray = false;
            })
-        << QStringList{"FAIL  session      Wayland without XWayland: scripts cannot inject keys or clicks, F9 and "
-                       "Pause do not work, and the screen cannot be captured. Fix: enable XWayland, or log in to an "
+        << QStringList{"FAIL  session      Wayland without XWayland: scripts cannot inject keys or clicks, "
+                       "F9 and "
+                       "Pause do not work, and the screen cannot be captured. Fix: enable XWayland, or log "
+                       "in to an "
                        "X11 session",
-                       "WARN  XTest        not checked: no X display"}
+                       "WARN  XTest        not checked: no X display",
+                       "WARN  input        XTest: scripts type and click into XWayland windows only "
+                       "(/dev/uinput: "
+                       "Permission denied). Fix: let the seat's user write to /dev/uinput (install "
+                       "packaging/70-pinkeys-uinput.rules, see the README), then scripts reach every window"}
         << 1;
     QTest::newRow("text console")
         << Change([](DoctorEnvironment& e) {
                e.sessionType = QStringLiteral("tty");
                e.x11Display.clear();
                e.x11Reachable = e.xtest = e.xembedTray = false;
+               e.inputBackend.clear();
                e.statusNotifierWatcher = false;
            })
-        << QStringList{"WARN  session      no graphical session (tty): programming the device works; scripts, F9, "
+        << QStringList{"WARN  session      no graphical session (tty): programming the device works; "
+                       "scripts, F9, "
                        "Pause and screen capture need a desktop. Fix: run pinkeys in the desktop session",
                        "WARN  XTest        not checked: no X display",
-                       "WARN  tray         no tray host (no XEmbed system tray, no StatusNotifierWatcher on the "
+                       "WARN  input        none: no X display and no Wayland session to type into",
+                       "WARN  tray         no tray host (no XEmbed system tray, no StatusNotifierWatcher on "
+                       "the "
                        "session bus): the window minimises to the taskbar instead of the tray. Fix: add a "
                        "notification area to the panel (on GNOME: the AppIndicator extension)"}
         << 0;
     QTest::newRow("display unreachable")
         << Change([](DoctorEnvironment& e) { e.x11Reachable = e.xtest = e.xembedTray = false; })
-        << QStringList{"FAIL  session      the X display :0 cannot be reached: scripts, F9, Pause and capture need "
+        << QStringList{"FAIL  session      the X display :0 cannot be reached: scripts, F9, Pause and "
+                       "capture need "
                        "it. Fix: run pinkeys in the desktop session, or set DISPLAY and XAUTHORITY to it",
-                       "WARN  XTest        not checked: no X display"}
+                       "WARN  XTest        not checked: no X display",
+                       "WARN  input        XTest, which needs the X display (see session and XTest): scripts "
+                       "cannot "
+                       "type or click now"}
         << 1;
     QTest::newRow("no XTest")
         << Change([](DoctorEnvironment& e) { e.xtest = false; })
-        << QStringList{"FAIL  XTest        the X server of :0 has no XTEST extension: scripts cannot press keys or "
+        << QStringList{"FAIL  XTest        the X server of :0 has no XTEST extension: scripts cannot press "
+                       "keys or "
                        "click. Fix: enable the extension in the X server (Xorg and Xvfb have it unless it is "
-                       "switched off)"}
+                       "switched off)",
+                       "WARN  input        XTest, which needs the X display (see session and XTest): scripts "
+                       "cannot "
+                       "type or click now"}
         << 1;
     QTest::newRow("no tray")
         << Change([](DoctorEnvironment& e) { e.xembedTray = e.statusNotifierWatcher = e.sessionBus = false; })
-        << QStringList{"WARN  tray         no tray host (no XEmbed system tray, no StatusNotifierWatcher on D-Bus, "
-                       "no session bus reached): the window minimises to the taskbar instead of the tray. Fix: add "
+        << QStringList{"WARN  tray         no tray host (no XEmbed system tray, no StatusNotifierWatcher on "
+                       "D-Bus, "
+                       "no session bus reached): the window minimises to the taskbar instead of the tray. "
+                       "Fix: add "
                        "a notification area to the panel (on GNOME: the AppIndicator extension)"}
         << 0;
     QTest::newRow("XEmbed tray only")
@@ -244,18 +303,21 @@ void TestDoctor::lockHolder_data() {
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("expected");
     using Holder = DoctorEnvironment::Lock::Holder;
-    QTest::newRow("agent") << int(Holder::ThisUser) << qint64(4242) << "agent"
-                           << "OK    lock         held by the background agent (process 4242): commands hand their "
-                              "work to it; stop it with `systemctl --user stop pinkeys-agent.service` or `kill 4242`";
-    QTest::newRow("window") << int(Holder::ThisUser) << qint64(77) << "window"
-                            << "OK    lock         held by the pinkeys window (process 77): commands hand their work "
-                               "to it";
+    QTest::newRow("agent")
+        << int(Holder::ThisUser) << qint64(4242) << "agent"
+        << "OK    lock         held by the background agent (process 4242): commands hand their "
+           "work to it; stop it with `systemctl --user stop pinkeys-agent.service` or `kill 4242`";
+    QTest::newRow("window")
+        << int(Holder::ThisUser) << qint64(77) << "window"
+        << "OK    lock         held by the pinkeys window (process 77): commands hand their work "
+           "to it";
     QTest::newRow("record gone") << int(Holder::ThisUser) << qint64(0) << ""
                                  << "OK    lock         held by pinkeys: commands hand their work to it";
-    QTest::newRow("another user") << int(Holder::OtherUser) << qint64(0) << ""
-                                  << "WARN  lock         the instance name is held by a process of another user; only "
-                                     "the lock file keeps pinkeys single. Fix: end that process (`ss -xlp | grep "
-                                     "pinkeys` shows it)";
+    QTest::newRow("another user")
+        << int(Holder::OtherUser) << qint64(0) << ""
+        << "WARN  lock         the instance name is held by a process of another user; only "
+           "the lock file keeps pinkeys single. Fix: end that process (`ss -xlp | grep "
+           "pinkeys` shows it)";
 }
 
 void TestDoctor::lockHolder() {

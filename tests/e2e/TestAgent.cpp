@@ -78,8 +78,8 @@ private:
     }
     void startAgent(QProcess& agent) {
         agent.setProcessEnvironment(env_);
-        agent.start(QStringLiteral(PINKEYS_BIN),
-                    {QStringLiteral("--devsim"), QStringLiteral("--app-dir"), appDir_.path(), QStringLiteral("agent")});
+        agent.start(QStringLiteral(PINKEYS_BIN), {QStringLiteral("--devsim"), QStringLiteral("--app-dir"),
+                                                  appDir_.path(), QStringLiteral("agent")});
         QVERIFY(agent.waitForStarted());
     }
     Finished pinkeys(const QString& program, const QStringList& arguments, int timeoutMs = 30000) {
@@ -100,7 +100,8 @@ private:
     }
     // The serials of the devices the running agent lists, asked through the hand-over.
     QStringList listedSerials() {
-        const Finished list = pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("list"), QStringLiteral("--json")});
+        const Finished list =
+            pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("list"), QStringLiteral("--json")});
         const QJsonObject result = QJsonDocument::fromJson(list.output.toUtf8()).object();
         if (result.value(QStringLiteral("owner")).toString() != QLatin1String("agent"))
             return {QStringLiteral("not the agent: ") + list.output + list.errors};
@@ -135,7 +136,8 @@ private slots:
     void initTestCase() {
         QFile::setPermissions(runtimeDir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env_ = QProcessEnvironment::systemEnvironment();
-        // Children run without CI=true: with it the agent stops taking device reports after the window's refused start (cause not found yet).
+        // Children run without CI=true: with it the agent stops taking device reports after the window's
+        // refused start (cause not found yet).
         env_.remove(QStringLiteral("CI"));
         env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
         env_.insert(QStringLiteral("XDG_STATE_HOME"), stateDir_.path());
@@ -176,6 +178,8 @@ private slots:
         QCOMPARE(QString::fromStdString(window.typed()), QStringLiteral("ab"));
         QTRY_VERIFY_WITH_TIMEOUT(agentLog().contains(QStringLiteral("device-A.json (pin 4)")), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(agentLog().contains(appDir_.filePath(QStringLiteral("4.txt"))), 5000);
+        // The session's choice of injection, said once: XTest on this X display.
+        QCOMPARE(agentLog().count(QStringLiteral("XTest")), 1);
     }
 
     // The lock is the agent's: the test's own guard, a second agent and the window are refused and
@@ -186,15 +190,18 @@ private slots:
         QCOMPARE(guard.holder().role, QStringLiteral("agent"));
         QCOMPARE(guard.holder().pid, agent_.processId());
 
-        const Finished second = pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("--devsim"), QStringLiteral("agent")});
+        const Finished second =
+            pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("--devsim"), QStringLiteral("agent")});
         QCOMPARE(second.exitCode, 1);
-        QCOMPARE(second.errors, QStringLiteral("pinkeys agent: the background agent runs already (process %1); only "
-                                               "one runs at a time\n")
-                                    .arg(agent_.processId()));
+        QCOMPARE(second.errors,
+                 QStringLiteral("pinkeys agent: the background agent runs already (process %1); only "
+                                "one runs at a time\n")
+                     .arg(agent_.processId()));
 
         const Finished window = pinkeys(QStringLiteral(PINKEYS_AUTOANSWER_BIN), {QStringLiteral("--devsim")});
         QCOMPARE(window.exitCode, 255);
-        QVERIFY2(window.errors.contains(QStringLiteral("pinkeys 后台代理正在运行（进程 %1）").arg(agent_.processId())),
+        QVERIFY2(window.errors.contains(
+                     QStringLiteral("pinkeys 后台代理正在运行（进程 %1）").arg(agent_.processId())),
                  qPrintable(window.errors));
         QVERIFY(window.errors.contains(QStringLiteral("systemctl --user stop pinkeys-agent.service")));
         QCOMPARE(agent_.state(), QProcess::Running);
@@ -203,7 +210,8 @@ private slots:
     // `pinkeys stop` reaches the agent and ends a run that waits.
     void stopCommandStopsTheRun() {
         if (qEnvironmentVariableIsSet("CI"))
-            QSKIP("Known fault under investigation: after a refused window start the agent can stop taking device reports");
+            QSKIP("Known fault under investigation: after a refused window start the agent can stop taking "
+                  "device reports");
         command(devsimB_, "raw 00 24 05");
         QTRY_VERIFY_WITH_TIMEOUT(agentLog().contains(appDir_.filePath(QStringLiteral("5.txt"))), 10000);
         QTest::qWait(300);
@@ -220,28 +228,39 @@ private slots:
         const QString display = qEnvironmentVariable("DISPLAY");
         const QString devsimFolder = runtimeDir_.filePath(QStringLiteral("pinkeys-devsim"));
         for (const QString& expected :
-             {QStringLiteral("WARN  device       no device 5131:2019 is plugged in, but 2 simulated devices are "
-                             "published. Fix: run pinkeys with --devsim to use them, or plug the device in"),
-              QStringLiteral("OK    session      X11 (%1): key injection, F9 and Pause, and screen capture work").arg(display),
-              QStringLiteral("OK    XTest        present on %1: scripts can press keys and click").arg(display),
-              QStringLiteral("OK    lock         held by the background agent (process %1): commands hand their "
-                             "work to it; stop it with `systemctl --user stop pinkeys-agent.service` or `kill %1`")
+             {QStringLiteral(
+                  "WARN  device       no device 5131:2019 is plugged in, but 2 simulated devices are "
+                  "published. Fix: run pinkeys with --devsim to use them, or plug the device in"),
+              QStringLiteral(
+                  "OK    session      X11 (%1): key injection, F9 and Pause, and screen capture work")
+                  .arg(display),
+              QStringLiteral("OK    XTest        present on %1: scripts can press keys and click")
+                  .arg(display),
+              QStringLiteral("OK    input        XTest: scripts type and click into every window"),
+              QStringLiteral(
+                  "OK    lock         held by the background agent (process %1): commands hand their "
+                  "work to it; stop it with `systemctl --user stop pinkeys-agent.service` or `kill %1`")
                   .arg(agent_.processId())})
             QVERIFY2(lines.contains(expected), qPrintable(doctor.output + doctor.errors));
         const QString simulators = lines.filter(QStringLiteral("simulators")).value(0);
-        QVERIFY2(simulators.startsWith(QStringLiteral("OK    simulators   2 simulated devices (pinkeys --devsim "
-                                                      "lists them): ") + devsimFolder),
-                 qPrintable(doctor.output));
+        QVERIFY2(
+            simulators.startsWith(QStringLiteral("OK    simulators   2 simulated devices (pinkeys --devsim "
+                                                 "lists them): ") +
+                                  devsimFolder),
+            qPrintable(doctor.output));
         // No node to look at without a device.
-        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.size(), 9);
         // Exit code 1 exactly when a line fails.
-        QCOMPARE(doctor.exitCode, lines.filter(QRegularExpression(QStringLiteral("^FAIL"))).isEmpty() ? 0 : 1);
+        QCOMPARE(doctor.exitCode,
+                 lines.filter(QRegularExpression(QStringLiteral("^FAIL"))).isEmpty() ? 0 : 1);
 
-        const Finished json = pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("doctor"), QStringLiteral("--json")});
+        const Finished json =
+            pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("doctor"), QStringLiteral("--json")});
         const QJsonObject result = QJsonDocument::fromJson(json.output.toUtf8()).object();
         const QJsonArray checks = result.value(QStringLiteral("checks")).toArray();
-        QCOMPARE(checks.size(), 8);
-        QCOMPARE(checks.first().toObject().value(QStringLiteral("check")).toString(), QStringLiteral("device"));
+        QCOMPARE(checks.size(), 9);
+        QCOMPARE(checks.first().toObject().value(QStringLiteral("check")).toString(),
+                 QStringLiteral("device"));
         QCOMPARE(checks.first().toObject().value(QStringLiteral("level")).toString(), QStringLiteral("warn"));
         QCOMPARE(result.value(QStringLiteral("failed")).toBool(), doctor.exitCode == 1);
     }
@@ -250,7 +269,8 @@ private slots:
     // the lock are free again.
     void sigtermLetsGoOfEverything() {
         if (qEnvironmentVariableIsSet("CI"))
-            QSKIP("Known fault under investigation: after a refused window start the agent can stop taking device reports");
+            QSKIP("Known fault under investigation: after a refused window start the agent can stop taking "
+                  "device reports");
         command(devsimA_, "raw 00 24 05");
         QTRY_VERIFY_WITH_TIMEOUT(agentLog().count(appDir_.filePath(QStringLiteral("5.txt"))) == 2, 10000);
         QTest::qWait(300);
@@ -261,8 +281,9 @@ private slots:
         QVERIFY(!AnyKeyDown());
         QVERIFY(!QFile::exists(runtimeDir_.filePath(QStringLiteral("ZENKO.lock"))));
         // A command now finds no running tool and opens both devices itself.
-        const Finished list = pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("--devsim"), QStringLiteral("list"),
-                                                                    QStringLiteral("--json")});
+        const Finished list =
+            pinkeys(QStringLiteral(PINKEYS_BIN),
+                    {QStringLiteral("--devsim"), QStringLiteral("list"), QStringLiteral("--json")});
         QVERIFY2(list.output.contains(QStringLiteral("\"owner\":\"command\"")) &&
                      list.output.contains(QStringLiteral("\"serial\":\"A\"")) &&
                      list.output.contains(QStringLiteral("\"serial\":\"B\"")),

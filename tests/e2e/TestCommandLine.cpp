@@ -141,7 +141,9 @@ private:
         return file.fileName();
     }
     static QString describe(const Result& result) {
-        return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(result.exitCode).arg(result.out, result.err);
+        return QStringLiteral("exit %1\nstdout: %2\nstderr: %3")
+            .arg(result.exitCode)
+            .arg(result.out, result.err);
     }
 
 private slots:
@@ -173,8 +175,8 @@ void TestCommandLine::initTestCase() {
     env_.insert("XDG_RUNTIME_DIR", runtimeDir_.path());
     env_.insert("XDG_CONFIG_HOME", configDir_.path());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir_.path()));
-    a_ = std::make_unique<Simulator>(env_, QStringList{"--serial", "PK-A", "--device-id", "513", "--firmware",
-                                                       "300", "--board", "pro"});
+    a_ = std::make_unique<Simulator>(
+        env_, QStringList{"--serial", "PK-A", "--device-id", "513", "--firmware", "300", "--board", "pro"});
     b_ = std::make_unique<Simulator>(env_, QStringList{"--serial", "PK-B", "--device-id", "7"});
     QVERIFY(a_->started() && b_->started());
     // Both published.
@@ -193,7 +195,8 @@ void TestCommandLine::helpAndUsage() {
         QVERIFY2(help.out.contains(QStringLiteral("\n  %1 ").arg(verb)), qPrintable(help.out));
         const Result verbHelp = pinkeys({verb, "--help"});
         QCOMPARE(verbHelp.exitCode, 0);
-        QVERIFY2(verbHelp.out.startsWith(QStringLiteral("Usage: pinkeys %1").arg(verb)), qPrintable(verbHelp.out));
+        QVERIFY2(verbHelp.out.startsWith(QStringLiteral("Usage: pinkeys %1").arg(verb)),
+                 qPrintable(verbHelp.out));
     }
     const struct {
         QStringList arguments;
@@ -205,6 +208,7 @@ void TestCommandLine::helpAndUsage() {
         {{"--lang", "en", "list"}, "is not for commands"},
         {{"identify", "a", "b"}, "unexpected argument 'b'"},
         {{"run"}, "the script file is missing"},
+        {{"--input-backend", "ydotool", "run", "x.txt"}, "'ydotool' is not an input backend"},
     };
     for (const auto& [arguments, message] : bad) {
         const Result result = pinkeys(arguments);
@@ -261,7 +265,8 @@ void TestCommandLine::identifyOneDevice() {
     // By index: the answer names the device, and that one was asked.
     const Result byIndex = pinkeys({"identify", "1", "--json"});
     QCOMPARE(byIndex.exitCode, 0);
-    const bool indexOfB = byIndex.json().value("device").toObject().value("serial").toString() == QLatin1String("PK-B");
+    const bool indexOfB =
+        byIndex.json().value("device").toObject().value("serial").toString() == QLatin1String("PK-B");
     QCOMPARE(byIndex.json().value("deviceId").toInt(), indexOfB ? 7 : 513);
     QTRY_COMPARE((indexOfB ? b_ : a_)->received(), QStringList{RecvLine("22000022")});
     QCOMPARE((indexOfB ? a_ : b_)->received(), QStringList{});
@@ -277,11 +282,13 @@ void TestCommandLine::identifyOneDevice() {
 void TestCommandLine::devicesByNameAndTheirErrors() {
     const Result none = pinkeys({"identify"});
     QCOMPARE(none.exitCode, 4);
-    QVERIFY2(none.err.contains("more than one device") && none.err.contains("PK-A") && none.err.contains("PK-B"),
+    QVERIFY2(none.err.contains("more than one device") && none.err.contains("PK-A") &&
+                 none.err.contains("PK-B"),
              qPrintable(describe(none)));
     const Result unknown = pinkeys({"identify", "PK-Z"});
     QCOMPARE(unknown.exitCode, 4);
-    QVERIFY2(unknown.err.contains("no device 'PK-Z'") && unknown.err.contains(QRegularExpression("\n  [01]  PK-B  /")),
+    QVERIFY2(unknown.err.contains("no device 'PK-Z'") &&
+                 unknown.err.contains(QRegularExpression("\n  [01]  PK-B  /")),
              qPrintable(describe(unknown)));
     const Result ambiguous = pinkeys({"identify", "PK-", "--json"});
     QCOMPARE(ambiguous.exitCode, 4);
@@ -387,7 +394,8 @@ void TestCommandLine::keysAndStopWithoutTool() {
     QVERIFY(names.contains("[F12]") && names.contains("[NUMLOCK]"));
     QCOMPARE(names.size(), 27);
     const QJsonObject all = pinkeys({"keys", "--json"}).json();
-    QVERIFY(all.value("keyboard").toArray().contains("f5") && all.value("keyboard").toArray().contains("enter"));
+    QVERIFY(all.value("keyboard").toArray().contains("f5") &&
+            all.value("keyboard").toArray().contains("enter"));
     QCOMPARE(all.value("modifiers").toArray(), (QJsonArray{"ctrl", "shift", "alt", "win"}));
     QVERIFY(all.value("consumer").toArray().contains("volume-up"));
 
@@ -446,7 +454,8 @@ void TestCommandLine::handOverToTheWindow() {
     // The window has heard PK-A's answer: it knows its board.
     QStringList boards;
     for (const QJsonValue& device : list.json().value("devices").toArray())
-        boards << device.toObject().value("serial").toString() + ' ' + device.toObject().value("board").toString();
+        boards << device.toObject().value("serial").toString() + ' ' +
+                      device.toObject().value("board").toString();
     QVERIFY2(boards.contains("PK-A pro"), qPrintable(boards.join(", ")));
 
     QCOMPARE(pinkeys({"maintenance", "PK-B", "enter-delay", "5"}).exitCode, 0);

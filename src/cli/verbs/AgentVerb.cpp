@@ -51,7 +51,8 @@ int Run(VerbCall& call) {
     if (!call.parse(parser, {}))
         return ExitUsage;
     if (!parser.positionalArguments().isEmpty())
-        return call.usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        return call.usageError(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
     const CommandLineSetup& setup = call.setup();
     // SIGTERM (systemctl stop, kill), SIGINT and SIGHUP end the event loop; what follows exec() lets go
     // of everything: runs stop and release their keys, devices and the lock are given back.
@@ -66,18 +67,28 @@ int Run(VerbCall& call) {
 
     SystemClock clock;
     const std::unique_ptr<HidController> controller = setup.makeController(call.options().devsim);
-    BackgroundAgent agent(*controller, clock, setup.makeRunEnvironment(), BackgroundAgent::RecordedScripts(),
-                          InstallLogLanguage());
+    const bool chinese = InstallLogLanguage();
+    // What becomes of the injection at runs (a portal session) is told on the runs' threads, into a log
+    // that outlives the agent's runs.
+    EventLog injectionLog(clock);
+    QString injectionLine;
+    BackgroundAgent agent(
+        *controller, clock,
+        setup.makeRunEnvironment(call.options().inputBackend, &injectionLine, injectionLog.queuedWriter()),
+        BackgroundAgent::RecordedScripts(), chinese);
     // Under systemd the journal stamps every line (JOURNAL_STREAM is set); elsewhere the line carries
     // the log's own time.
     const bool journal = !qEnvironmentVariableIsEmpty("JOURNAL_STREAM");
-    QObject::connect(&agent.log(), &EventLog::recorded, &agent, [journal](const LogRecord& record) {
+    const auto print = [journal](const LogRecord& record) {
         const QString line = journal ? record.text : FormatLogLine(record.time, record.text);
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
-    });
+    };
+    QObject::connect(&agent.log(), &EventLog::recorded, &agent, print);
+    QObject::connect(&injectionLog, &EventLog::recorded, &agent, print);
     agent.log().write(QStringLiteral("pinkeys agent %1: scripts from %2")
                           .arg(QString::number(QCoreApplication::applicationPid()), AppDir()));
+    agent.log().write(injectionLine);
 
     // Pause as the emergency stop where an X display is; `pinkeys stop` everywhere.
     std::unique_ptr<GlobalHotkey> hotkey;

@@ -67,6 +67,9 @@ int Run(VerbCall& call) {
         call.printError(QString::fromUtf8(error.what()).replace(QLatin1Char('\n'), QLatin1String(": ")));
         return ExitFailed;
     }
+    // A run of the command's own opens relative paths in the window's app folder, as the window does.
+    if (call.options().appDir.isEmpty() && call.setup().setUpAppDir)
+        call.setup().setUpAppDir();
     // Ctrl+C, kill and logout end a run of the command's own like the emergency stop.
     const QuitOnSignals quit({SIGTERM, SIGINT, SIGHUP});
     const OwnerReply reply = call.ask({{QStringLiteral("lines"), QJsonArray::fromStringList(lines)}}, VerbCall::DefaultAskTimeoutMs);

@@ -18,15 +18,6 @@ struct Text {
     Q_DECLARE_TR_FUNCTIONS(InputBackend)
 };
 
-bool IsWaylandSession(const SessionEnvironment& session) {
-    const QString type = session.sessionType.trimmed().toLower();
-    if (type == QLatin1String("wayland"))
-        return true;
-    if (type == QLatin1String("x11"))
-        return false;
-    return !session.waylandDisplay.isEmpty();
-}
-
 // What the desktop offers beyond uinput, for the advice about a better choice.
 QString DesktopHint(const SessionEnvironment& session) {
     const QString desktop = session.currentDesktop.toLower();
@@ -46,13 +37,22 @@ QString EnableUinputAdvice(const SessionEnvironment& session) {
 
 } // namespace
 
+bool WaylandSessionOf(const SessionEnvironment& session) {
+    const QString type = session.sessionType.trimmed().toLower();
+    if (type == QLatin1String("wayland"))
+        return true;
+    if (type == QLatin1String("x11"))
+        return false;
+    return !session.waylandDisplay.isEmpty();
+}
+
 bool OffersWlrootsInput(const SessionEnvironment& session) {
     return session.waylandGlobals.contains(QLatin1String("zwp_virtual_keyboard_manager_v1")) &&
            session.waylandGlobals.contains(QLatin1String("zwlr_virtual_pointer_manager_v1"));
 }
 
 InputBackendChoice ChooseInputBackend(const SessionEnvironment& session, std::optional<InputBackend> forced) {
-    const bool wayland = IsWaylandSession(session);
+    const bool wayland = WaylandSessionOf(session);
     InputBackendChoice choice;
     if (forced == InputBackend::XTest) {
         choice.backend = InputBackend::XTest;
@@ -136,6 +136,25 @@ std::optional<InputBackend> InputBackendFromName(const QString& name) {
     return std::nullopt;
 }
 
+std::optional<InputBackend> ParseInputBackendOption(const QString& name, QString* error) {
+    QStringList available;
+    for (const InputBackend backend :
+         {InputBackend::XTest, InputBackend::Uinput, InputBackend::Wlroots, InputBackend::Portal}) {
+        if (IsImplemented(backend))
+            available << InputBackendName(backend);
+    }
+    const QString last = available.takeLast();
+    const QString choices =
+        available.isEmpty() ? last : available.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    const std::optional<InputBackend> backend = InputBackendFromName(name);
+    if (!backend)
+        *error = QStringLiteral("--input-backend: '%1' is not an input backend; use %2").arg(name, choices);
+    else if (!IsImplemented(*backend))
+        *error = QStringLiteral("--input-backend: '%1' is not available in this version; use %2")
+                     .arg(name, choices);
+    return backend && IsImplemented(*backend) ? backend : std::nullopt;
+}
+
 bool IsImplemented(InputBackend backend) {
     return backend == InputBackend::XTest || backend == InputBackend::Uinput ||
            backend == InputBackend::Wlroots || backend == InputBackend::Portal;
@@ -154,7 +173,7 @@ SessionEnvironment GatherSessionEnvironment() {
     } else {
         session.uinputError = QString::fromLocal8Bit(std::strerror(errno));
     }
-    if (IsWaylandSession(session))
+    if (WaylandSessionOf(session))
         session.portalRemoteDesktop = PortalOffersRemoteDesktop(QDBusConnection::sessionBus());
     if (!session.waylandDisplay.isEmpty()) {
         QString error;

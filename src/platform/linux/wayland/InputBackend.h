@@ -56,11 +56,18 @@ struct InputBackendChoice {
 // Only implemented backends are chosen. Pure.
 InputBackendChoice ChooseInputBackend(const SessionEnvironment& session, std::optional<InputBackend> forced);
 
+// Whether the session is a Wayland one: by XDG_SESSION_TYPE, or WAYLAND_DISPLAY where the type says
+// nothing. Pure.
+bool WaylandSessionOf(const SessionEnvironment& session);
+
 // "xtest", "uinput", "wlroots", "portal".
 QString InputBackendName(InputBackend backend);
 std::optional<InputBackend> InputBackendFromName(const QString& name);
 // Whether this build has the backend.
 bool IsImplemented(InputBackend backend);
+// The backend the value of --input-backend names; none, with the message for the user in `error`,
+// when the name is no backend or this build lacks it.
+std::optional<InputBackend> ParseInputBackendOption(const QString& name, QString* error);
 
 // Reads the variables, tries to open /dev/uinput (which makes no device), where WAYLAND_DISPLAY is set
 // asks the compositor for its interfaces (at most half a second) and, in a Wayland session, asks the

@@ -14,25 +14,6 @@
 namespace pinkeys {
 namespace {
 
-// The top left corner of the primary monitor on the root window; (0, 0) when the server marks no
-// monitor as primary or lacks RandR 1.5.
-QPoint PrimaryOrigin(Display* display) {
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
-        major * 100 + minor < 105)
-        return {};
-    int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
-    QPoint origin;
-    for (int i = 0; i < count; ++i) {
-        if (monitors[i].primary)
-            origin = QPoint(monitors[i].x, monitors[i].y);
-    }
-    if (monitors)
-        XRRFreeMonitors(monitors);
-    return origin;
-}
-
 // The key codes that the injectors of this process have bound to characters: runs at the same time
 // each take free ones of their own, and none takes another's for a key of the layout.
 class BoundKeycodes {
@@ -89,7 +70,7 @@ std::unique_ptr<XTestInputInjector> XTestInputInjector::open() {
         xkbEventBase = -1;
     }
     return std::unique_ptr<XTestInputInjector>(
-        new XTestInputInjector(display, PrimaryOrigin(display), xkbEventBase));
+        new XTestInputInjector(display, PrimaryMonitorOrigin(display), xkbEventBase));
 }
 
 XTestInputInjector::XTestInputInjector(Display* display, QPoint origin, int xkbEventBase)
@@ -277,6 +258,23 @@ void XTestInputInjector::restoreSpareKeys(bool all) {
 
 void XTestInputInjector::fakeKey(unsigned keycode, bool down) {
     XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
+}
+
+QPoint PrimaryMonitorOrigin(Display* display) {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
+        major * 100 + minor < 105)
+        return {};
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+    QPoint origin;
+    for (int i = 0; i < count; ++i) {
+        if (monitors[i].primary)
+            origin = QPoint(monitors[i].x, monitors[i].y);
+    }
+    if (monitors)
+        XRRFreeMonitors(monitors);
+    return origin;
 }
 
 } // namespace pinkeys

@@ -14,6 +14,10 @@ struct _XDisplay;
 
 namespace pinkeys {
 
+// The top left corner of the primary monitor on the root window; (0, 0) when the server marks no
+// monitor as primary or lacks RandR 1.5.
+QPoint PrimaryMonitorOrigin(_XDisplay* display);
+
 // Input through the XTest extension on a display connection of its own (the display named by
 // $DISPLAY), so that each script run's thread talks to the X server on its own connection. Keys are
 // found in the server's current keyboard layout on every level (Shift, AltGr, both); a character no
