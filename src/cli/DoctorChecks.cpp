@@ -177,10 +177,10 @@ DoctorLine InputCheck(const DoctorEnvironment& environment) {
         if (!WaylandSession(environment)) {
             if (environment.x11Reachable && environment.xtest)
                 return {Level::Ok, check, QStringLiteral("XTest: scripts type and click into every window")};
-            return {Level::Warn, check,
-                    QStringLiteral(
-                        "XTest, which needs the X display (see session and XTest): scripts cannot type "
-                        "or click now")};
+            return {
+                Level::Warn, check,
+                QStringLiteral("XTest, which needs the X display: scripts cannot type or click now. Fix: see "
+                               "the session and XTest lines")};
         }
         return {Level::Warn, check,
                 QStringLiteral(
@@ -196,7 +196,9 @@ DoctorLine InputCheck(const DoctorEnvironment& environment) {
     if (!backend.isEmpty())
         return {Level::Ok, check,
                 QStringLiteral("%1: scripts type and click into every window").arg(backend)};
-    return {Level::Warn, check, QStringLiteral("none: no X display and no Wayland session to type into")};
+    return {Level::Warn, check,
+            QStringLiteral("none: no X display and no Wayland session to type into. Fix: run pinkeys in the "
+                           "desktop session")};
 }
 
 DoctorLine TrayCheck(const DoctorEnvironment& environment) {

@@ -222,7 +222,8 @@ void TestDoctor::oneThingWrong_data() {
                        "scripts, F9, "
                        "Pause and screen capture need a desktop. Fix: run pinkeys in the desktop session",
                        "WARN  XTest        not checked: no X display",
-                       "WARN  input        none: no X display and no Wayland session to type into",
+                       "WARN  input        none: no X display and no Wayland session to type into. Fix: run "
+                       "pinkeys in the desktop session",
                        "WARN  tray         no tray host (no XEmbed system tray, no StatusNotifierWatcher on "
                        "the "
                        "session bus): the window minimises to the taskbar instead of the tray. Fix: add a "
@@ -234,9 +235,9 @@ void TestDoctor::oneThingWrong_data() {
                        "capture need "
                        "it. Fix: run pinkeys in the desktop session, or set DISPLAY and XAUTHORITY to it",
                        "WARN  XTest        not checked: no X display",
-                       "WARN  input        XTest, which needs the X display (see session and XTest): scripts "
-                       "cannot "
-                       "type or click now"}
+                       "WARN  input        XTest, which needs the X display: scripts cannot type or click "
+                       "now. "
+                       "Fix: see the session and XTest lines"}
         << 1;
     QTest::newRow("no XTest")
         << Change([](DoctorEnvironment& e) { e.xtest = false; })
@@ -244,9 +245,9 @@ void TestDoctor::oneThingWrong_data() {
                        "keys or "
                        "click. Fix: enable the extension in the X server (Xorg and Xvfb have it unless it is "
                        "switched off)",
-                       "WARN  input        XTest, which needs the X display (see session and XTest): scripts "
-                       "cannot "
-                       "type or click now"}
+                       "WARN  input        XTest, which needs the X display: scripts cannot type or click "
+                       "now. "
+                       "Fix: see the session and XTest lines"}
         << 1;
     QTest::newRow("no tray")
         << Change([](DoctorEnvironment& e) { e.xembedTray = e.statusNotifierWatcher = e.sessionBus = false; })

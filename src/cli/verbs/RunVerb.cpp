@@ -1,5 +1,6 @@
 // pinkeys run SCRIPT: runs a script file now.
 #include "automation/ScriptEngine.h"
+#include "cli/CommandLine.h"
 #include "cli/DeviceOwner.h"
 #include "cli/ExitCode.h"
 #include "cli/OwnerCall.h"
