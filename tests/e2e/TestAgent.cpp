@@ -8,6 +8,7 @@
 #include "profile/Profile.h"
 #include "support/X11InputRecorder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -22,6 +23,7 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
+#include <map>
 
 using namespace pinkeys;
 
@@ -75,6 +77,18 @@ private:
     static void command(QProcess& devsim, const QByteArray& line) {
         devsim.write(line + '\n');
         devsim.waitForBytesWritten(1000);
+    }
+    // The second of the clock by which each simulator's last PC-operation request has surely arrived.
+    std::map<const QProcess*, qint64> lastRequestSecond_;
+    // Sends a PC-operation request (0x24) for `pin`. The tool takes at most one request per device and
+    // second of the clock, so a request comes in a later second than the device's one before.
+    void requestScript(QProcess& devsim, int pin) {
+        const qint64 last = lastRequestSecond_[&devsim];
+        while (QDateTime::currentSecsSinceEpoch() <= last)
+            QTest::qWait(20);
+        command(devsim, QByteArrayLiteral("raw 00 24 0") + QByteArray::number(pin));
+        // It reaches the tool within the next second.
+        lastRequestSecond_[&devsim] = QDateTime::currentSecsSinceEpoch() + 1;
     }
     void startAgent(QProcess& agent) {
         agent.setProcessEnvironment(env_);
@@ -136,9 +150,6 @@ private slots:
     void initTestCase() {
         QFile::setPermissions(runtimeDir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env_ = QProcessEnvironment::systemEnvironment();
-        // Children run without CI=true: with it the agent stops taking device reports after the window's
-        // refused start (cause not found yet).
-        env_.remove(QStringLiteral("CI"));
         env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
         env_.insert(QStringLiteral("XDG_STATE_HOME"), stateDir_.path());
         env_.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir_.path());
@@ -170,10 +181,10 @@ private slots:
     void eachDeviceRunsItsOwnScript() {
         X11InputRecorder window(0, 0, 400, 300);
         QVERIFY(window.ready());
-        command(devsimA_, "raw 00 24 04");
+        requestScript(devsimA_, 4);
         window.waitFor(2, 10000);
         QCOMPARE(QString::fromStdString(window.typed()), QStringLiteral("a"));
-        command(devsimB_, "raw 00 24 04");
+        requestScript(devsimB_, 4);
         window.waitFor(4, 10000);
         QCOMPARE(QString::fromStdString(window.typed()), QStringLiteral("ab"));
         QTRY_VERIFY_WITH_TIMEOUT(agentLog().contains(QStringLiteral("device-A.json (pin 4)")), 5000);
@@ -209,11 +220,9 @@ private slots:
 
     // `pinkeys stop` reaches the agent and ends a run that waits.
     void stopCommandStopsTheRun() {
-        if (qEnvironmentVariableIsSet("CI"))
-            QSKIP("Known fault under investigation: after a refused window start the agent can stop taking "
-                  "device reports");
-        command(devsimB_, "raw 00 24 05");
-        QTRY_VERIFY_WITH_TIMEOUT(agentLog().contains(appDir_.filePath(QStringLiteral("5.txt"))), 10000);
+        requestScript(devsimB_, 5);
+        QTRY_VERIFY2_WITH_TIMEOUT(agentLog().contains(appDir_.filePath(QStringLiteral("5.txt"))),
+                                  qPrintable(agentLog_.right(2000)), 10000);
         QTest::qWait(300);
         const Finished stop = pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("stop")});
         QCOMPARE(stop.exitCode, 0);
@@ -268,11 +277,9 @@ private slots:
     // SIGTERM in the middle of a run: the agent ends at once with 0, no key stays down, the devices and
     // the lock are free again.
     void sigtermLetsGoOfEverything() {
-        if (qEnvironmentVariableIsSet("CI"))
-            QSKIP("Known fault under investigation: after a refused window start the agent can stop taking "
-                  "device reports");
-        command(devsimA_, "raw 00 24 05");
-        QTRY_VERIFY_WITH_TIMEOUT(agentLog().count(appDir_.filePath(QStringLiteral("5.txt"))) == 2, 10000);
+        requestScript(devsimA_, 5);
+        QTRY_VERIFY2_WITH_TIMEOUT(agentLog().count(appDir_.filePath(QStringLiteral("5.txt"))) == 2,
+                                  qPrintable(agentLog_.right(2000)), 10000);
         QTest::qWait(300);
         QCOMPARE(::kill(pid_t(agent_.processId()), SIGTERM), 0);
         QVERIFY(agent_.waitForFinished(5000));
