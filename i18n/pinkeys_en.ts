@@ -18,30 +18,6 @@
         <source>USB按键配置软件</source>
         <translation>USB Key Configuration</translation>
     </message>
-    <message>
-        <source>，键盘布局：%1</source>
-        <translation>, keyboard layout: %1</translation>
-    </message>
-    <message>
-        <source>模拟输入：桌面已允许远程桌面会话</source>
-        <translation>Input injection: the desktop allowed the remote desktop session</translation>
-    </message>
-    <message>
-        <source>模拟输入：远程桌面会话已结束，将重新请求</source>
-        <translation>Input injection: the remote desktop session ended; it will be asked for again</translation>
-    </message>
-    <message>
-        <source>模拟输入：用户拒绝了远程桌面会话，本次启动改用XTest</source>
-        <translation>Input injection: the user refused the remote desktop session; XTest is used until the next start</translation>
-    </message>
-    <message>
-        <source>模拟输入：无法开始远程桌面会话（%1），本次运行改用XTest</source>
-        <translation>Input injection: the remote desktop session cannot start (%1); this run uses XTest</translation>
-    </message>
-    <message>
-        <source>模拟输入：无法使用%1（%2），改用XTest</source>
-        <translation>Input injection: %1 cannot be used (%2), using XTest</translation>
-    </message>
 </context>
 <context>
     <name>DeviceSession</name>
@@ -331,6 +307,33 @@ or: kill %1</translation>
     <message>
         <source>第%1行的延时不是数字，运行停止：%2</source>
         <translation>The delay of line %1 is not a number; the run stops: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SessionInjectors</name>
+    <message>
+        <source>模拟输入：桌面已允许远程桌面会话</source>
+        <translation>Input injection: the desktop allowed the remote desktop session</translation>
+    </message>
+    <message>
+        <source>模拟输入：远程桌面会话已结束，将重新请求</source>
+        <translation>Input injection: the remote desktop session ended; it will be asked for again</translation>
+    </message>
+    <message>
+        <source>模拟输入：用户拒绝了远程桌面会话，本次启动改用XTest</source>
+        <translation>Input injection: the user refused the remote desktop session; XTest is used until the next start</translation>
+    </message>
+    <message>
+        <source>模拟输入：无法开始远程桌面会话（%1），本次运行改用XTest</source>
+        <translation>Input injection: the remote desktop session cannot start (%1); this run uses XTest</translation>
+    </message>
+    <message>
+        <source>模拟输入：无法使用%1（%2），改用XTest</source>
+        <translation>Input injection: %1 cannot be used (%2), using XTest</translation>
+    </message>
+    <message>
+        <source>，键盘布局：%1</source>
+        <translation>, keyboard layout: %1</translation>
     </message>
 </context>
 <context>
