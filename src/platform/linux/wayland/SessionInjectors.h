@@ -2,7 +2,7 @@
 
 #include "platform/InputInjector.h"
 #include "platform/linux/wayland/InputBackend.h"
-#include "platform/linux/wayland/UinputInputInjector.h"
+#include "platform/linux/wayland/VirtualInputDevices.h"
 
 #include <QString>
 
