@@ -92,10 +92,29 @@ void SetUpAppDir(const AppOptions& options) {
 // display's screens.
 RunEnvironment CommandRunEnvironment(std::optional<InputBackend> forced, QString* logLine,
                                      std::function<void(const QString& line)> later) {
-    SessionInjectors injectors = ChooseSessionInjectors(forced, X11PointerArea, std::move(later));
-    *logLine = injectors.logLine;
-    return {std::move(injectors.factory), std::make_shared<DesktopProgramLauncher>(),
-            std::make_shared<SteadyThreadClock>()};
+    const auto launcher = std::make_shared<DesktopProgramLauncher>();
+    const auto clock = std::make_shared<SteadyThreadClock>();
+    if (logLine != nullptr) {
+        SessionInjectors injectors = ChooseSessionInjectors(forced, X11PointerArea, std::move(later));
+        *logLine = injectors.logLine;
+        return {std::move(injectors.factory), launcher, clock};
+    }
+    struct Chosen {
+        std::once_flag once;
+        InputInjectorFactory factory;
+    };
+    auto chosen = std::make_shared<Chosen>();
+    InputInjectorFactory lazy = [chosen, forced,
+                                 later = std::move(later)]() -> std::unique_ptr<InputInjector> {
+        std::call_once(chosen->once, [&] {
+            SessionInjectors injectors = ChooseSessionInjectors(forced, X11PointerArea, later);
+            chosen->factory = std::move(injectors.factory);
+            if (later)
+                later(injectors.logLine);
+        });
+        return chosen->factory();
+    };
+    return {std::move(lazy), launcher, clock};
 }
 
 // What the command line uses: the hand-over socket of the window's instance lock, hidraw or simulated

@@ -28,7 +28,9 @@ struct CommandLineSetup {
     std::function<std::unique_ptr<HidController>(bool devsim)> makeController;
     // What script runs of the command's own engine and of the agent use (injector, program starts,
     // waits): the injectors of the backend the session calls for, or of `forced`; `logLine` tells which,
-    // `later` hears lines that come at runs (on a run's thread).
+    // `later` hears lines that come at runs (on a run's thread). Without `logLine` the backend is chosen
+    // at the first run and `later` hears the line then: a command that runs no script asks the session
+    // nothing.
     std::function<RunEnvironment(std::optional<InputBackend> forced, QString* logLine,
                                  std::function<void(const QString& line)> later)>
         makeRunEnvironment;

@@ -45,8 +45,7 @@ struct LocalOwner::Parts {
     Parts(const CommandLineSetup& commandSetup, const CommandOptions& options)
         : setup(commandSetup), controller(setup.makeController(options.devsim)), log(clock),
           session(*controller, log, LogInChinese()), maintenance(session, log),
-          engine(log, clock,
-                 setup.makeRunEnvironment(options.inputBackend, &injectionLine, log.queuedWriter())),
+          engine(log, clock, setup.makeRunEnvironment(options.inputBackend, nullptr, log.queuedWriter())),
           programmer(session, log, pinSlots) {
         programmer.setRecord(&pinRecord);
         QObject::connect(&pinRecord, &PinRecordStore::writeFailed, &pinRecord, [](const QString& error) {
@@ -60,7 +59,6 @@ struct LocalOwner::Parts {
                              FormatLogLine(record.time, record.text).toLocal8Bit().constData());
             });
         QObject::connect(&session, &DeviceSession::devicesChanged, &session, [this] { listed = true; });
-        log.write(injectionLine);
     }
     ~Parts() { engine.stopAll(); }
 
@@ -77,8 +75,6 @@ struct LocalOwner::Parts {
     EventLog log;
     DeviceSession session;
     DeviceMaintenance maintenance;
-    // How the runs inject keys and clicks, said in the log once the log is wired.
-    QString injectionLine;
     ScriptEngine engine;
     PinSlots pinSlots;
     PinRecordStore pinRecord;

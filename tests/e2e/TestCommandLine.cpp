@@ -413,6 +413,10 @@ void TestCommandLine::runScriptFile() {
     QCOMPARE(run.json().value("lines").toInt(), 2);
     QCOMPARE(run.json().value("ended").toBool(), true);
     QVERIFY2(run.err.contains(QString::fromUtf8("运行结束")), qPrintable(describe(run)));
+    // The backend of a forced choice is said once the run needs it.
+    const Result forced = pinkeys({"--input-backend", "xtest", "run", script});
+    QCOMPARE(forced.exitCode, 0);
+    QCOMPARE(forced.err.count(QString::fromUtf8("模拟输入：XTest（由--input-backend指定）")), 1);
     const Result missing = pinkeys({"run", appDir_.filePath("none.txt")});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.err.contains("none.txt"), qPrintable(describe(missing)));
