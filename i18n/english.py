@@ -234,6 +234,10 @@ ENGLISH = {
         "Input injection: the desktop portal offers no remote desktop, using XTest",
     "模拟输入：远程桌面门户（Wayland会话，首次运行脚本时桌面会请求允许）":
         "Input injection: the portal's remote desktop (Wayland session; the desktop asks for permission at the first script run)",
+    "询问设备的身份": "Ask the device for its identity",
+    "停止所有正在运行的脚本": "Stop every running script",
+    "热键：桌面门户的全局快捷键（F9询问设备身份，Pause紧急停止）":
+        "Hot keys: the desktop portal's global shortcuts (F9 identifies the device, Pause is the emergency stop)",
     "模拟输入：桌面已允许远程桌面会话": "Input injection: the desktop allowed the remote desktop session",
     "模拟输入：远程桌面会话已结束，将重新请求": "Input injection: the remote desktop session ended; it will be asked for again",
     "模拟输入：用户拒绝了远程桌面会话，本次启动改用XTest":

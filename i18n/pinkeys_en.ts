@@ -225,6 +225,17 @@
     </message>
 </context>
 <context>
+    <name>PortalGlobalHotkey</name>
+    <message>
+        <source>询问设备的身份</source>
+        <translation>Ask the device for its identity</translation>
+    </message>
+    <message>
+        <source>停止所有正在运行的脚本</source>
+        <translation>Stop every running script</translation>
+    </message>
+</context>
+<context>
     <name>ProgramEntry</name>
     <message>
         <source>程序已运行 请双击桌面右下角图标打开</source>

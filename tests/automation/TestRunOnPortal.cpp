@@ -2,9 +2,11 @@
 // end: the session's set-up (keyboard and pointer, a screen cast of every monitor, the user's approval),
 // the keysym calls of a script run from the window in order with their 20 ms holds, clicks on the
 // stream of the monitor they fall on, every key let go when the emergency stop ends a run, and a
-// refused session falling back without asking again.
+// refused session falling back without asking again; the desktop's global shortcuts (GlobalShortcuts
+// portal) as the hot keys, Pause's stopping the runs.
 #include "AutomationRig.h"
 
+#include "platform/linux/portal/PortalGlobalHotkey.h"
 #include "platform/linux/portal/PortalInputInjector.h"
 #include "platform/linux/portal/RemoteDesktopSession.h"
 #include "platform/linux/system/SteadyThreadClock.h"
@@ -14,6 +16,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace pinkeys {
@@ -69,6 +72,8 @@ private slots:
     void scriptRunSendsTheKeysymCalls();
     void emergencyStopLetsGoOfEveryKey();
     void aRefusedSessionFallsBackAndIsNotAskedAgain();
+    void theDesktopsShortcutStopsTheRuns();
+    void shortcutsAreBoundOnceAndAnswerWhileRegistered();
     void positionsGoOntoTheirMonitorsStream_data();
     void positionsGoOntoTheirMonitorsStream();
 };
@@ -109,14 +114,17 @@ void TestRunOnPortal::scriptRunSendsTheKeysymCalls() {
                           "NotifyPointerMotionAbsolute 41 150.0 170.0", "NotifyPointerButton 272 1",
                           "NotifyPointerButton 272 0", "NotifyPointerMotionAbsolute 42 20.0 10.0",
                           "NotifyPointerButton 272 1", "NotifyPointerButton 272 0"}));
-    // Each key is held its 20 ms, each click its 10 ms, as the back end saw them.
+    // Each key is held its 20 ms, each click its 10 ms, as the back end saw them: two hops over the bus
+    // (the portal forwards each call) may shift either end by a few milliseconds.
+    constexpr double BusJitterMs = 4;
     for (std::size_t down = 0; down < 10; down += 2) {
         const double held = Ms(notifies[down], notifies[down + 1]);
-        QVERIFY2(held >= 19 && held < 200, qPrintable(QStringLiteral("%1: %2 ms").arg(down).arg(held)));
+        QVERIFY2(held >= 20 - BusJitterMs && held < 200,
+                 qPrintable(QStringLiteral("%1: %2 ms").arg(down).arg(held)));
     }
     for (std::size_t down : {11u, 14u}) {
         const double clicked = Ms(notifies[down], notifies[down + 1]);
-        QVERIFY2(clicked >= 9 && clicked < 200,
+        QVERIFY2(clicked >= 10 - BusJitterMs && clicked < 200,
                  qPrintable(QStringLiteral("%1: %2 ms").arg(down).arg(clicked)));
     }
 }
@@ -163,6 +171,62 @@ void TestRunOnPortal::aRefusedSessionFallsBackAndIsNotAskedAgain() {
     for (const PortalCall& call : bus.calls())
         starts += call.method == QStringLiteral("Start") ? 1 : 0;
     QCOMPARE(starts, 1);
+}
+
+void TestRunOnPortal::theDesktopsShortcutStopsTheRuns() {
+    PortalBus bus({});
+    QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
+    PortalGlobalHotkey hotkey(bus.connection(), std::chrono::seconds(10));
+    AutomationRig rig(std::make_shared<SteadyThreadClock>(), PortalFactory(bus), &hotkey);
+    QVERIFY2(hotkey.lastError().isEmpty(), qPrintable(hotkey.lastError()));
+    // The desktop raises the shortcut while the run waits after its key.
+    QObject::connect(&rig.form, &TForm1::lineLogged, &rig.form, [&bus](const QString& line) {
+        if (line.contains(QStringLiteral("键盘vk:")))
+            bus.activate(QStringLiteral("emergency-stop"));
+    });
+    rig.form.ListBox1->clear();
+    rig.form.ListBox1->addItems({QStringLiteral("按下键盘 |[F10]|20000"), QStringLiteral("按下键盘 |b|0")});
+    rig.form.btnRun->click();
+    QVERIFY(rig.finishRuns());
+    QCOMPARE(rig.log.last(), QStringLiteral("紧急停止：已停止1个脚本运行"));
+    QCOMPARE(Texts(Notifies(AwaitNotifies(bus, 2))),
+             (QStringList{"NotifyKeyboardKeysym 0xffc7 1", "NotifyKeyboardKeysym 0xffc7 0"}));
+}
+
+void TestRunOnPortal::shortcutsAreBoundOnceAndAnswerWhileRegistered() {
+    PortalBus bus({});
+    QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
+    PortalGlobalHotkey hotkey(bus.connection(), std::chrono::seconds(10));
+    QSignalSpy identify(&hotkey, &GlobalHotkey::activated);
+    QSignalSpy stop(&hotkey, &GlobalHotkey::pauseActivated);
+    QVERIFY(hotkey.registerF9());
+    QVERIFY(hotkey.registerKey(HotKey::Pause));
+    QStringList binds;
+    for (const PortalCall& call : bus.calls()) {
+        if (call.method == QStringLiteral("BindShortcut"))
+            binds << call.arguments.join(u' ');
+    }
+    QCOMPARE(binds, (QStringList{"identify F9", "emergency-stop Pause"}));
+
+    QCOMPARE(bus.activate(QStringLiteral("identify")), 1u);
+    QTRY_COMPARE(identify.size(), 1);
+    QCOMPARE(stop.size(), 0);
+    bus.activate(QStringLiteral("emergency-stop"));
+    QTRY_COMPARE(stop.size(), 1);
+    // An unregistered key raises nothing; registered again, it answers again.
+    hotkey.unregisterF9();
+    bus.activate(QStringLiteral("identify"));
+    bus.activate(QStringLiteral("emergency-stop"));
+    QTRY_COMPARE(stop.size(), 2);
+    QCOMPARE(identify.size(), 1);
+    QVERIFY(hotkey.registerF9());
+    bus.activate(QStringLiteral("identify"));
+    QTRY_COMPARE(identify.size(), 2);
+    const std::vector<PortalCall> calls = bus.calls();
+    QCOMPARE(std::count_if(
+                 calls.begin(), calls.end(),
+                 [](const PortalCall& call) { return call.method == QStringLiteral("ShortcutsSession"); }),
+             1);
 }
 
 void TestRunOnPortal::positionsGoOntoTheirMonitorsStream_data() {

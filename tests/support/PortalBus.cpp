@@ -8,13 +8,24 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <sys/prctl.h>
+
 #include <atomic>
+#include <csignal>
 
 namespace pinkeys {
 namespace {
 
 constexpr char BackendName[] = "org.freedesktop.impl.portal.desktop.pinkeystest";
 constexpr char Desktop[] = "pinkeystest";
+
+// A process of the bus that ends with the test, also when the test is killed.
+std::unique_ptr<QProcess> BusProcess(const QProcessEnvironment& environment) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    return process;
+}
 
 bool WriteFile(const QString& path, const QByteArray& text) {
     QFile file(path);
@@ -37,7 +48,10 @@ PortalBus::PortalBus(Options options) {
         "<busconfig><type>session</type><listen>unix:dir=" +
         root.toUtf8() +
         "</listen>\n"
-        "<servicedir>/usr/share/dbus-1/services</servicedir>\n"
+        // Only the permission store is started on demand (not the document portal, which mounts).
+        "<servicedir>" +
+        root.toUtf8() +
+        "/services</servicedir>\n"
         "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     const QByteArray portal =
@@ -48,12 +62,16 @@ PortalBus::PortalBus(Options options) {
         "UseIn=" +
         QByteArray(Desktop) + "\n";
     QDir(root).mkpath(QStringLiteral("portals"));
+    QDir(root).mkpath(QStringLiteral("services"));
     QDir(root).mkpath(QStringLiteral("run"));
     QDir(root).mkpath(QStringLiteral("home"));
     QFile::setPermissions(root + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!WriteFile(root + QStringLiteral("/bus.conf"), config) ||
-        !WriteFile(root + QStringLiteral("/portals/pinkeystest.portal"), portal)) {
+        !WriteFile(root + QStringLiteral("/portals/pinkeystest.portal"), portal) ||
+        !WriteFile(root + QStringLiteral("/services/org.freedesktop.impl.portal.PermissionStore.service"),
+                   "[D-BUS Service]\nName=org.freedesktop.impl.portal.PermissionStore\n"
+                   "Exec=/usr/libexec/xdg-permission-store\n")) {
         error_ = QStringLiteral("cannot write the bus set-up in %1").arg(root);
         return;
     }
@@ -65,8 +83,7 @@ PortalBus::PortalBus(Options options) {
     environment.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"), root + QStringLiteral("/portals"));
     environment.remove(QStringLiteral("LD_PRELOAD"));
 
-    daemon_ = std::make_unique<QProcess>();
-    daemon_->setProcessEnvironment(environment);
+    daemon_ = BusProcess(environment);
     daemon_->start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=") + root + QStringLiteral("/bus.conf"),
                     QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
@@ -77,8 +94,7 @@ PortalBus::PortalBus(Options options) {
     address_ = QString::fromUtf8(daemon_->readLine()).trimmed();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
 
-    mock_ = std::make_unique<QProcess>();
-    mock_->setProcessEnvironment(environment);
+    mock_ = BusProcess(environment);
     mock_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mock_->start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(PINKEYS_PORTAL_MOCK), QLatin1String(BackendName),
@@ -88,8 +104,7 @@ PortalBus::PortalBus(Options options) {
         error_ = QStringLiteral("the mock portal back end did not start");
         return;
     }
-    frontend_ = std::make_unique<QProcess>();
-    frontend_->setProcessEnvironment(environment);
+    frontend_ = BusProcess(environment);
     frontend_->setProcessChannelMode(QProcess::MergedChannels);
     frontend_->start(QStringLiteral("/usr/libexec/xdg-desktop-portal"), {QStringLiteral("--verbose")});
     if (!waitForName(QStringLiteral("org.freedesktop.portal.Desktop"), 10000)) {
