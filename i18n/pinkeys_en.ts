@@ -18,6 +18,10 @@
         <source>USB按键配置软件</source>
         <translation>USB Key Configuration</translation>
     </message>
+    <message>
+        <source>热键：桌面门户的全局快捷键（F9询问设备身份，Pause紧急停止）</source>
+        <translation>Hot keys: the desktop portal&apos;s global shortcuts (F9 identifies the device, Pause is the emergency stop)</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSession</name>

@@ -27,6 +27,7 @@
 #include "platform/AppPaths.h"
 #include "platform/linux/devsim/DevsimHidController.h"
 #include "platform/linux/hid/HidrawController.h"
+#include "platform/linux/portal/PortalGlobalHotkey.h"
 #include "platform/linux/qt/PortalScreenCapture.h"
 #include "platform/linux/qt/QtDialogs.h"
 #include "platform/linux/qt/QtScreenCapture.h"
@@ -117,6 +118,21 @@ RunEnvironment CommandRunEnvironment(std::optional<InputBackend> forced, QString
     return {std::move(lazy), launcher, clock};
 }
 
+// The hot keys: in a Wayland session whose desktop portal offers global shortcuts, the portal's (the X11
+// grabs see only the keys pressed in X11 windows there; the desktop may ask the user when they are
+// bound); else the X11 grabs. `portal` tells which.
+std::unique_ptr<GlobalHotkey> MakeDesktopHotkey(bool* portal = nullptr) {
+    const QString type = qEnvironmentVariable("XDG_SESSION_TYPE").trimmed().toLower();
+    const bool wayland = type == QLatin1String("wayland") ||
+                         (type != QLatin1String("x11") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    const bool usePortal = wayland && PortalOffersGlobalShortcuts(QDBusConnection::sessionBus());
+    if (portal)
+        *portal = usePortal;
+    if (usePortal)
+        return std::make_unique<PortalGlobalHotkey>(QDBusConnection::sessionBus(), std::chrono::minutes(1));
+    return std::make_unique<X11GlobalHotkey>();
+}
+
 // What the command line uses: the hand-over socket of the window's instance lock, hidraw or simulated
 // devices, and script runs with XTest input.
 CommandLineSetup CommandSetup() {
@@ -129,7 +145,7 @@ CommandLineSetup CommandSetup() {
         return MakeHidController(options);
     };
     setup.makeRunEnvironment = CommandRunEnvironment;
-    setup.makeHotkey = []() -> std::unique_ptr<GlobalHotkey> { return std::make_unique<X11GlobalHotkey>(); };
+    setup.makeHotkey = [] { return MakeDesktopHotkey(); };
     setup.instanceLockName = QString::fromUtf16(InstanceLockName);
     setup.makeInstanceGuard = [](const QString& role) -> std::unique_ptr<InstanceGuard> {
         auto guard = std::make_unique<UserInstanceGuard>();
@@ -188,7 +204,9 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
     // The seams first: whatever uses them is destroyed before them.
     SystemClock clock;
     const std::unique_ptr<HidController> controller = MakeHidController(options);
-    X11GlobalHotkey hotkey;
+    bool portalHotkeys = false;
+    const std::unique_ptr<GlobalHotkey> desktopHotkey = MakeDesktopHotkey(&portalHotkeys);
+    GlobalHotkey& hotkey = *desktopHotkey;
     QtScreenCapture qtScreen;
     // Where Qt cannot read the screen (a Wayland desktop), the picker's snapshot comes from the portal;
     // the desktop may ask the user once before the first.
@@ -242,6 +260,9 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
                 log, [log, line] { log->write(line); }, Qt::QueuedConnection);
         });
     eventLog.write(injectors.logLine);
+    if (portalHotkeys)
+        eventLog.write(QCoreApplication::translate(
+            "CompositionRoot", "热键：桌面门户的全局快捷键（F9询问设备身份，Pause紧急停止）"));
     ScriptEngine engine(eventLog, clock,
                         {std::move(injectors.factory), std::make_shared<DesktopProgramLauncher>(),
                          std::make_shared<SteadyThreadClock>()});
