@@ -201,6 +201,47 @@ DoctorLine InputCheck(const DoctorEnvironment& environment) {
                            "desktop session")};
 }
 
+// Where desktop shortcuts are bound on the session's desktop, for `pinkeys identify` and `pinkeys stop`.
+QString ShortcutAdvice(const QString& currentDesktop) {
+    const QString desktop = currentDesktop.toLower();
+    if (desktop.contains(QLatin1String("gnome")))
+        return QStringLiteral("in Settings > Keyboard > View and Customize Shortcuts > Custom Shortcuts, add "
+                              "`pinkeys identify` on F9 and `pinkeys stop` on Pause");
+    if (desktop.contains(QLatin1String("kde")))
+        return QStringLiteral("in System Settings > Keyboard > Shortcuts > Add New > Command or Script, add "
+                              "`pinkeys identify` on F9 and `pinkeys stop` on Pause");
+    if (desktop.contains(QLatin1String("sway")))
+        return QStringLiteral(
+            "add `bindsym F9 exec pinkeys identify` and `bindsym Pause exec pinkeys stop` to "
+            "~/.config/sway/config and reload sway");
+    return QStringLiteral("bind desktop shortcuts: `pinkeys identify` on F9 and `pinkeys stop` on Pause");
+}
+
+// F9 (identify) and Pause (emergency stop) from any application.
+DoctorLine HotKeyCheck(const DoctorEnvironment& environment) {
+    const QString check = QStringLiteral("hot keys");
+    if (WaylandSession(environment)) {
+        if (environment.shortcutsPortal)
+            return {Level::Ok, check,
+                    QStringLiteral(
+                        "the desktop portal's global shortcuts bind F9 (identify) and Pause (emergency "
+                        "stop); the desktop may ask once")};
+        return {Level::Warn, check,
+                QStringLiteral(
+                    "F9 (identify) and Pause (emergency stop) reach pinkeys only from XWayland windows. "
+                    "Fix: %1")
+                    .arg(ShortcutAdvice(environment.currentDesktop))};
+    }
+    if (environment.x11Reachable)
+        return {Level::Ok, check,
+                QStringLiteral("F9 (identify) and Pause (emergency stop) are grabbed on %1")
+                    .arg(environment.x11Display)};
+    return {Level::Warn, check,
+            QStringLiteral(
+                "no desktop to grab F9 and Pause on: `pinkeys identify` and `pinkeys stop` do their work. "
+                "Fix: run pinkeys in the desktop session")};
+}
+
 DoctorLine TrayCheck(const DoctorEnvironment& environment) {
     const QString check = QStringLiteral("tray");
     if (environment.statusNotifierWatcher)
@@ -282,6 +323,7 @@ std::vector<DoctorLine> DoctorChecks(const DoctorEnvironment& environment) {
     lines.push_back(SessionCheck(environment));
     lines.push_back(XTestCheck(environment));
     lines.push_back(InputCheck(environment));
+    lines.push_back(HotKeyCheck(environment));
     lines.push_back(TrayCheck(environment));
     lines.push_back(LockCheck(environment));
     lines.push_back(SimulatorCheck(environment));

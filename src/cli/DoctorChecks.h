@@ -29,6 +29,10 @@ struct DoctorEnvironment {
     QString sessionType;
     // $WAYLAND_DISPLAY is set.
     bool waylandDisplay = false;
+    // $XDG_CURRENT_DESKTOP, for the desktop's own way of binding shortcuts.
+    QString currentDesktop;
+    // The desktop portal offers global shortcuts, through which the tool binds F9 and Pause.
+    bool shortcutsPortal = false;
     // $DISPLAY, empty when unset.
     QString x11Display;
     // A connection to $DISPLAY could be made; what it told below.
@@ -81,7 +85,7 @@ struct DoctorLine {
 };
 
 // The checks, in the order they are printed: device, udev rule, seat, node access (only with a device),
-// session, XTest, input, tray, instance lock, simulators.
+// session, XTest, input, hot keys, tray, instance lock, simulators.
 std::vector<DoctorLine> DoctorChecks(const DoctorEnvironment& environment);
 
 // "OK    device       text": the level padded to 6 columns, the check to 13.

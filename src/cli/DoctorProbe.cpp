@@ -108,6 +108,7 @@ DoctorEnvironment GatherDoctorEnvironment(const InstanceLockPlace& lock) {
 
     environment.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE").toLower();
     environment.waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    environment.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     environment.x11Display = qEnvironmentVariable("DISPLAY");
     const X11SessionFacts x11 = ProbeX11Session(environment.x11Display.toLocal8Bit());
     environment.x11Reachable = x11.reachable;

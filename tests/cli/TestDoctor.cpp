@@ -67,6 +67,7 @@ void TestDoctor::healthyDesktop() {
             "OK    session      X11 (:0): key injection, F9 and Pause, and screen capture work",
             "OK    XTest        present on :0: scripts can press keys and click",
             "OK    input        XTest: scripts type and click into every window",
+            "OK    hot keys     F9 (identify) and Pause (emergency stop) are grabbed on :0",
             "OK    tray         a StatusNotifierWatcher is on the session bus: the icon shows",
             "OK    lock         free: no pinkeys runs; commands open the device themselves",
             "OK    simulators   no simulator sockets",
@@ -174,7 +175,11 @@ void TestDoctor::oneThingWrong_data() {
                        "WARN  input        XTest: scripts type and click into XWayland windows only "
                        "(/dev/uinput: "
                        "Permission denied). Fix: let the seat's user write to /dev/uinput (install "
-                       "packaging/70-pinkeys-uinput.rules, see the README), then scripts reach every window"}
+                       "packaging/70-pinkeys-uinput.rules, see the README), then scripts reach every window",
+                       "WARN  hot keys     F9 (identify) and Pause (emergency stop) reach pinkeys only from "
+                       "XWayland windows. Fix: bind desktop shortcuts: `pinkeys identify` on F9 and `pinkeys "
+                       "stop` "
+                       "on Pause"}
         << 0;
     QTest::newRow("Wayland session with uinput")
         << Change([](DoctorEnvironment& e) {
@@ -190,7 +195,11 @@ void TestDoctor::oneThingWrong_data() {
                        "desktop "
                        "shortcuts to `pinkeys identify` and `pinkeys stop`, or log in to an X11 session",
                        "OK    input        uinput (/dev/uinput opens): scripts type and click into every "
-                       "window"}
+                       "window",
+                       "WARN  hot keys     F9 (identify) and Pause (emergency stop) reach pinkeys only from "
+                       "XWayland windows. Fix: bind desktop shortcuts: `pinkeys identify` on F9 and `pinkeys "
+                       "stop` "
+                       "on Pause"}
         << 0;
     QTest::newRow("Wayland session without XWayland")
         << Change([](DoctorEnvironment& e) {
@@ -208,7 +217,11 @@ void TestDoctor::oneThingWrong_data() {
                        "WARN  input        XTest: scripts type and click into XWayland windows only "
                        "(/dev/uinput: "
                        "Permission denied). Fix: let the seat's user write to /dev/uinput (install "
-                       "packaging/70-pinkeys-uinput.rules, see the README), then scripts reach every window"}
+                       "packaging/70-pinkeys-uinput.rules, see the README), then scripts reach every window",
+                       "WARN  hot keys     F9 (identify) and Pause (emergency stop) reach pinkeys only from "
+                       "XWayland windows. Fix: bind desktop shortcuts: `pinkeys identify` on F9 and `pinkeys "
+                       "stop` "
+                       "on Pause"}
         << 1;
     QTest::newRow("text console")
         << Change([](DoctorEnvironment& e) {
@@ -224,6 +237,9 @@ void TestDoctor::oneThingWrong_data() {
                        "WARN  XTest        not checked: no X display",
                        "WARN  input        none: no X display and no Wayland session to type into. Fix: run "
                        "pinkeys in the desktop session",
+                       "WARN  hot keys     no desktop to grab F9 and Pause on: `pinkeys identify` and "
+                       "`pinkeys "
+                       "stop` do their work. Fix: run pinkeys in the desktop session",
                        "WARN  tray         no tray host (no XEmbed system tray, no StatusNotifierWatcher on "
                        "the "
                        "session bus): the window minimises to the taskbar instead of the tray. Fix: add a "
@@ -237,7 +253,10 @@ void TestDoctor::oneThingWrong_data() {
                        "WARN  XTest        not checked: no X display",
                        "WARN  input        XTest, which needs the X display: scripts cannot type or click "
                        "now. "
-                       "Fix: see the session and XTest lines"}
+                       "Fix: see the session and XTest lines",
+                       "WARN  hot keys     no desktop to grab F9 and Pause on: `pinkeys identify` and "
+                       "`pinkeys "
+                       "stop` do their work. Fix: run pinkeys in the desktop session"}
         << 1;
     QTest::newRow("no XTest")
         << Change([](DoctorEnvironment& e) { e.xtest = false; })
@@ -249,6 +268,42 @@ void TestDoctor::oneThingWrong_data() {
                        "now. "
                        "Fix: see the session and XTest lines"}
         << 1;
+    QTest::newRow("sway without the portal's shortcuts")
+        << Change([](DoctorEnvironment& e) {
+               e.sessionType = QStringLiteral("wayland");
+               e.waylandDisplay = true;
+               e.currentDesktop = QStringLiteral("sway");
+               e.inputBackend = QStringLiteral("wlroots");
+           })
+        << QStringList{"WARN  session      Wayland with XWayland (:0): F9 and Pause work only while an "
+                       "XWayland "
+                       "window has the focus, and screen capture sees XWayland windows only. Fix: bind "
+                       "desktop "
+                       "shortcuts to `pinkeys identify` and `pinkeys stop`, or log in to an X11 session",
+                       "OK    input        wlroots: scripts type and click into every window",
+                       "WARN  hot keys     F9 (identify) and Pause (emergency stop) reach pinkeys only from "
+                       "XWayland windows. Fix: add `bindsym F9 exec pinkeys identify` and `bindsym Pause "
+                       "exec "
+                       "pinkeys stop` to ~/.config/sway/config and reload sway"}
+        << 0;
+    QTest::newRow("GNOME with the portal's shortcuts")
+        << Change([](DoctorEnvironment& e) {
+               e.sessionType = QStringLiteral("wayland");
+               e.waylandDisplay = true;
+               e.currentDesktop = QStringLiteral("GNOME");
+               e.inputBackend = QStringLiteral("portal");
+               e.shortcutsPortal = true;
+           })
+        << QStringList{"WARN  session      Wayland with XWayland (:0): F9 and Pause work only while an "
+                       "XWayland "
+                       "window has the focus, and screen capture sees XWayland windows only. Fix: bind "
+                       "desktop "
+                       "shortcuts to `pinkeys identify` and `pinkeys stop`, or log in to an X11 session",
+                       "OK    input        portal: scripts type and click into every window",
+                       "OK    hot keys     the desktop portal's global shortcuts bind F9 (identify) and "
+                       "Pause "
+                       "(emergency stop); the desktop may ask once"}
+        << 0;
     QTest::newRow("no tray")
         << Change([](DoctorEnvironment& e) { e.xembedTray = e.statusNotifierWatcher = e.sessionBus = false; })
         << QStringList{"WARN  tray         no tray host (no XEmbed system tray, no StatusNotifierWatcher on "

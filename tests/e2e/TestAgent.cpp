@@ -246,6 +246,8 @@ private slots:
               QStringLiteral("OK    XTest        present on %1: scripts can press keys and click")
                   .arg(display),
               QStringLiteral("OK    input        XTest: scripts type and click into every window"),
+              QStringLiteral("OK    hot keys     F9 (identify) and Pause (emergency stop) are grabbed on %1")
+                  .arg(display),
               QStringLiteral(
                   "OK    lock         held by the background agent (process %1): commands hand their "
                   "work to it; stop it with `systemctl --user stop pinkeys-agent.service` or `kill %1`")
@@ -258,7 +260,7 @@ private slots:
                                   devsimFolder),
             qPrintable(doctor.output));
         // No node to look at without a device.
-        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines.size(), 10);
         // Exit code 1 exactly when a line fails.
         QCOMPARE(doctor.exitCode,
                  lines.filter(QRegularExpression(QStringLiteral("^FAIL"))).isEmpty() ? 0 : 1);
@@ -267,7 +269,7 @@ private slots:
             pinkeys(QStringLiteral(PINKEYS_BIN), {QStringLiteral("doctor"), QStringLiteral("--json")});
         const QJsonObject result = QJsonDocument::fromJson(json.output.toUtf8()).object();
         const QJsonArray checks = result.value(QStringLiteral("checks")).toArray();
-        QCOMPARE(checks.size(), 9);
+        QCOMPARE(checks.size(), 10);
         QCOMPARE(checks.first().toObject().value(QStringLiteral("check")).toString(),
                  QStringLiteral("device"));
         QCOMPARE(checks.first().toObject().value(QStringLiteral("level")).toString(), QStringLiteral("warn"));
