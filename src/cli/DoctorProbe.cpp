@@ -1,9 +1,10 @@
 #include "cli/DoctorProbe.h"
 
-#include "devsim/protocol/DevsimSocketFolder.h"
 #include "device/DeviceIds.h"
+#include "devsim/protocol/DevsimSocketFolder.h"
 #include "platform/HidController.h"
 #include "platform/linux/hid/HidrawController.h"
+#include "platform/linux/portal/PortalGlobalHotkey.h"
 #include "platform/linux/system/InstanceSocket.h"
 #include "platform/linux/system/LockFileInstanceGuard.h"
 #include "platform/linux/wayland/InputBackend.h"
@@ -120,12 +121,16 @@ DoctorEnvironment GatherDoctorEnvironment(const InstanceLockPlace& lock) {
     if (!session.x11Display.isEmpty() || WaylandSessionOf(session))
         environment.inputBackend = InputBackendName(ChooseInputBackend(session, std::nullopt).backend);
 
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
+        !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QDBusConnection bus = QDBusConnection::sessionBus();
         environment.sessionBus = bus.isConnected();
         if (environment.sessionBus && bus.interface() != nullptr)
             environment.statusNotifierWatcher =
                 bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+        // The window binds its hot keys through the portal in a Wayland session that offers it.
+        environment.shortcutsPortal =
+            environment.sessionBus && WaylandSessionOf(session) && PortalOffersGlobalShortcuts(bus);
     }
 
     environment.lock = LockHolder(lock);
