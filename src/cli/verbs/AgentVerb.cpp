@@ -90,13 +90,16 @@ int Run(VerbCall& call) {
                           .arg(QString::number(QCoreApplication::applicationPid()), AppDir()));
     agent.log().write(injectionLine);
 
-    // Pause as the emergency stop where an X display is; `pinkeys stop` everywhere.
+    // Pause as the emergency stop on a desktop (the X display's grab, or the portal's global shortcut on
+    // Wayland); `pinkeys stop` everywhere.
     std::unique_ptr<GlobalHotkey> hotkey;
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") && setup.makeHotkey) {
+    const bool desktop =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (desktop && setup.makeHotkey) {
         hotkey = setup.makeHotkey();
         agent.useEmergencyStopKey(*hotkey);
     } else {
-        agent.log().write(QStringLiteral("no X display: Pause does not stop scripts; `pinkeys stop` does"));
+        agent.log().write(QStringLiteral("no desktop: Pause does not stop scripts; `pinkeys stop` does"));
     }
 
     // `pinkeys set` and `apply` handed to the agent program pins and keep the record as the window does.
