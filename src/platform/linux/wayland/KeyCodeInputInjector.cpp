@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <mutex>
+
 namespace pinkeys {
 
 KeyCodeInputInjector::KeyCodeInputInjector(std::shared_ptr<VirtualInputDevices> devices,
@@ -100,6 +102,28 @@ void KeyCodeInputInjector::leftButtonDown() {
 void KeyCodeInputInjector::leftButtonUp() {
     devices_->setLeftButton(false);
     buttonDown_ = false;
+}
+
+InputInjectorFactory
+MakeKeyCodeInjectorFactory(std::function<std::shared_ptr<VirtualInputDevices>()> devicesForRun,
+                           std::shared_ptr<const XkbCharacterMap> keymap, std::function<PointerArea()> area,
+                           InputInjectorFactory fallback) {
+    struct Shared {
+        std::mutex mutex;
+        std::function<std::shared_ptr<VirtualInputDevices>()> devicesForRun;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->devicesForRun = std::move(devicesForRun);
+    return [shared, keymap, area, fallback]() -> std::unique_ptr<InputInjector> {
+        std::shared_ptr<VirtualInputDevices> devices;
+        {
+            const std::lock_guard lock(shared->mutex);
+            devices = shared->devicesForRun();
+        }
+        if (!devices)
+            return fallback ? fallback() : nullptr;
+        return std::make_unique<KeyCodeInputInjector>(devices, keymap, area ? area() : PointerArea{});
+    };
 }
 
 } // namespace pinkeys

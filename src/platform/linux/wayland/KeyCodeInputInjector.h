@@ -4,6 +4,7 @@
 #include "platform/linux/wayland/VirtualInputDevices.h"
 #include "platform/linux/wayland/XkbCharacterMap.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,5 +48,15 @@ private:
     std::vector<unsigned> heldKeys_;
     bool buttonDown_ = false;
 };
+
+// Makes the key-code injectors of the script runs over one set of devices shared by the runs (a new
+// input device for every run would make the compositor set it up every time). `devicesForRun` is called
+// at each run, one call at a time, and gives the devices to use: the ones it made before, or new ones
+// where there are none yet or the old ones are gone; null when none can be made, and then `fallback`
+// makes the run's injector. `area` is asked on the run's thread at each run. Thread-safe.
+InputInjectorFactory
+MakeKeyCodeInjectorFactory(std::function<std::shared_ptr<VirtualInputDevices>()> devicesForRun,
+                           std::shared_ptr<const XkbCharacterMap> keymap, std::function<PointerArea()> area,
+                           InputInjectorFactory fallback);
 
 } // namespace pinkeys
