@@ -14,6 +14,7 @@
 
 #include "app/PinkeysApplication.h"
 
+#include <QDBusMessage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -72,6 +73,7 @@ private slots:
     void scriptRunSendsTheKeysymCalls();
     void emergencyStopLetsGoOfEveryKey();
     void aRefusedSessionFallsBackAndIsNotAskedAgain();
+    void anEndedSessionIsStartedAgainAtTheNextRun();
     void theDesktopsShortcutStopsTheRuns();
     void shortcutsAreBoundOnceAndAnswerWhileRegistered();
     void positionsGoOntoTheirMonitorsStream_data();
@@ -171,6 +173,43 @@ void TestRunOnPortal::aRefusedSessionFallsBackAndIsNotAskedAgain() {
     for (const PortalCall& call : bus.calls())
         starts += call.method == QStringLiteral("Start") ? 1 : 0;
     QCOMPARE(starts, 1);
+}
+
+void TestRunOnPortal::anEndedSessionIsStartedAgainAtTheNextRun() {
+    PortalBus bus({});
+    QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
+    std::vector<PortalSessionEvent> events;
+    InputInjectorFactory factory = PortalFactory(
+        bus, {}, [&events](PortalSessionEvent event, const QString&) { events.push_back(event); });
+    QVERIFY(factory());
+    QVERIFY(factory());
+    QCOMPARE(events, std::vector<PortalSessionEvent>{PortalSessionEvent::Started});
+    // The session goes (as when the user ends the sharing on the desktop).
+    QString session;
+    for (const PortalCall& call : bus.calls()) {
+        if (call.method == QStringLiteral("CreateSession"))
+            session = call.arguments.value(0);
+    }
+    QVERIFY(!session.isEmpty());
+    QDBusConnection connection = bus.connection();
+    QVERIFY(connection
+                .call(QDBusMessage::createMethodCall(
+                    QStringLiteral("org.freedesktop.portal.Desktop"), session,
+                    QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")))
+                .type() == QDBusMessage::ReplyMessage);
+    std::unique_ptr<InputInjector> injector = factory();
+    QVERIFY(injector);
+    QCOMPARE(events, (std::vector<PortalSessionEvent>{PortalSessionEvent::Started, PortalSessionEvent::Ended,
+                                                      PortalSessionEvent::Started}));
+    int starts = 0;
+    for (const PortalCall& call : bus.calls())
+        starts += call.method == QStringLiteral("Start") ? 1 : 0;
+    QCOMPARE(starts, 2);
+    // The new session types.
+    injector->characterDown(U'x');
+    injector->characterUp(U'x');
+    QCOMPARE(Texts(Notifies(AwaitNotifies(bus, 2))),
+             (QStringList{"NotifyKeyboardKeysym 0x78 1", "NotifyKeyboardKeysym 0x78 0"}));
 }
 
 void TestRunOnPortal::theDesktopsShortcutStopsTheRuns() {
