@@ -121,6 +121,9 @@ std::shared_ptr<RemoteDesktopSession> RemoteDesktopSession::start(const QDBusCon
 }
 
 RemoteDesktopSession::~RemoteDesktopSession() {
+    // After the last Notify call, so that a release still on its way is not lost with the session.
+    if (unanswered_)
+        unanswered_->waitForFinished();
     QDBusMessage close = QDBusMessage::createMethodCall(
         QLatin1String(PortalService), handle_, QLatin1String(SessionInterface), QStringLiteral("Close"));
     bus_.send(close);
@@ -141,7 +144,11 @@ void RemoteDesktopSession::notify(const char* method, const QVariantList& argume
     QVariantList all{QVariant::fromValue(QDBusObjectPath(handle_)), QVariantMap()};
     all.append(arguments);
     call.setArguments(all);
-    bus_.send(call);
+    const std::lock_guard lock(notifyMutex_);
+    if (unanswered_)
+        unanswered_->waitForFinished();
+    constexpr int AnswerTimeoutMs = 2000;
+    unanswered_ = bus_.asyncCall(call, AnswerTimeoutMs);
 }
 
 void RemoteDesktopSession::notifyKeysym(int keysym, bool pressed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -37,8 +39,11 @@ std::vector<PortalStream> StreamsOfResults(const QVariant& streams);
 
 // A started remote desktop session of the portal, with keyboard and pointer and a screen cast of every
 // monitor for absolute positions. Starting it asks the user (the desktop's dialog), once for the
-// session. The Notify calls are sent without awaiting an answer (the bus keeps their order); they may be
-// made from any thread. The session is closed when this object goes.
+// session. A Notify call is sent once the portal has answered the one before: the portal handles calls
+// on several threads, so two calls in flight could reach the compositor swapped (a click before the
+// move to its position, a key's release before its press); with holds between them the answer is in
+// long before, and a call costs only its sending. They may be made from any thread. The session is
+// closed when this object goes.
 class RemoteDesktopSession {
 public:
     // The device bits of SelectDevices.
@@ -73,6 +78,9 @@ private:
     QString handle_;
     uint devices_ = 0;
     std::vector<PortalStream> streams_;
+    // The last Notify call not yet answered; the runs that share the session send one at a time.
+    std::mutex notifyMutex_;
+    std::optional<QDBusPendingCall> unanswered_;
 };
 
 } // namespace pinkeys
