@@ -100,16 +100,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     PortalInputInjector injector(session, {QRect(QPoint(), screen), QPoint()});
-    constexpr int Keys = 2000;
-    QElapsedTimer timer;
-    timer.start();
+    // A key as a script types it: held 20 ms; the cost is the time spent in the injector, beyond the hold.
+    constexpr int Keys = 200;
+    qint64 spentNs = 0;
     for (int i = 0; i < Keys; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        injector.characterDown(U'a');
+        spentNs += timer.nsecsElapsed();
+        QThread::msleep(20);
+        timer.start();
+        injector.characterUp(U'a');
+        spentNs += timer.nsecsElapsed();
+        QThread::msleep(20);
+    }
+    std::printf("injected key through the portal, beyond its 20 ms hold: %.1f us (down and up, %d keys)\n",
+                spentNs / 1e3 / Keys, Keys);
+    // Keys without holds: each call waits for the portal's answer to the one before.
+    constexpr int Burst = 500;
+    QElapsedTimer burst;
+    burst.start();
+    for (int i = 0; i < Burst; ++i) {
         injector.characterDown(U'a');
         injector.characterUp(U'a');
     }
-    const double perKeyUs = timer.nsecsElapsed() / 1e3 / Keys;
-    std::printf("injected key through the portal, on the run's thread: %.1f us (down and up, %d keys)\n",
-                perKeyUs, Keys);
+    std::printf("injected key through the portal, without holds: %.1f us (down and up, %d keys)\n",
+                burst.nsecsElapsed() / 1e3 / Burst, Burst);
 
     // Latency: a lone key press after a pause, until the back end logs it.
     QThread::msleep(500);

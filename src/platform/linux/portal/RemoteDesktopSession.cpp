@@ -145,7 +145,7 @@ void RemoteDesktopSession::notify(const char* method, const QVariantList& argume
     all.append(arguments);
     call.setArguments(all);
     const std::lock_guard lock(notifyMutex_);
-    if (unanswered_)
+    if (unanswered_ && !unanswered_->isFinished())
         unanswered_->waitForFinished();
     constexpr int AnswerTimeoutMs = 2000;
     unanswered_ = bus_.asyncCall(call, AnswerTimeoutMs);
