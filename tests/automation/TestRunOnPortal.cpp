@@ -20,6 +20,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 namespace pinkeys {
 namespace {
 
@@ -74,6 +77,7 @@ private slots:
     void emergencyStopLetsGoOfEveryKey();
     void aRefusedSessionFallsBackAndIsNotAskedAgain();
     void anEndedSessionIsStartedAgainAtTheNextRun();
+    void theToolsExitEndsTheWaitForTheUsersAnswer();
     void theDesktopsShortcutStopsTheRuns();
     void shortcutsAreBoundOnceAndAnswerWhileRegistered();
     void positionsGoOntoTheirMonitorsStream_data();
@@ -210,6 +214,31 @@ void TestRunOnPortal::anEndedSessionIsStartedAgainAtTheNextRun() {
     injector->characterUp(U'x');
     QCOMPARE(Texts(Notifies(AwaitNotifies(bus, 2))),
              (QStringList{"NotifyKeyboardKeysym 0x78 1", "NotifyKeyboardKeysym 0x78 0"}));
+}
+
+void TestRunOnPortal::theToolsExitEndsTheWaitForTheUsersAnswer() {
+    PortalBus bus({.neverAnswerRemoteDesktop = true});
+    QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
+    FakeThreadClock clock;
+    InjectedInput fallbackInput;
+    InputInjectorFactory factory = PortalFactory(bus, fallbackInput.factory(clock));
+    // A run waits for the desktop's question to be answered (at most the factory's 10 s) ...
+    std::atomic_bool made{false};
+    std::thread run([&] { made = factory() != nullptr; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTRY_VERIFY([&] {
+        for (const PortalCall& call : bus.calls()) {
+            if (call.method == QStringLiteral("Start"))
+                return true;
+        }
+        return false;
+    }());
+    // ... until the tool quits: the run goes on with the fallback at once.
+    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    run.join();
+    QVERIFY(made);
+    QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 void TestRunOnPortal::theDesktopsShortcutStopsTheRuns() {

@@ -99,7 +99,9 @@ PortalBus::PortalBus(Options options) {
     mock_->start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(PINKEYS_PORTAL_MOCK), QLatin1String(BackendName),
                   root + QStringLiteral("/calls"), options.screenshot, options.streams,
-                  options.refuseRemoteDesktop ? QStringLiteral("refuse") : QStringLiteral("grant")});
+                  options.refuseRemoteDesktop        ? QStringLiteral("refuse")
+                  : options.neverAnswerRemoteDesktop ? QStringLiteral("hang")
+                                                     : QStringLiteral("grant")});
     if (!waitForName(QLatin1String(BackendName), 10000)) {
         error_ = QStringLiteral("the mock portal back end did not start");
         return;

@@ -33,6 +33,8 @@ public:
         QString streams = QStringLiteral("41:0,0,1280,1024");
         // The user refuses the remote desktop session.
         bool refuseRemoteDesktop = false;
+        // The user never answers the question for the remote desktop session.
+        bool neverAnswerRemoteDesktop = false;
     };
     explicit PortalBus(Options options);
     ~PortalBus();

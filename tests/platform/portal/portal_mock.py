@@ -5,9 +5,9 @@ CLOCK_MONOTONIC nanoseconds, the method, its arguments), a screenshot is a new c
 given (beside the log, as a desktop makes a new file for each), and the
 control object /pinkeys/control lets the test raise Activated for a bound shortcut.
 
-portal_mock.py BUS_NAME LOG_FILE SCREENSHOT_PNG [STREAMS [refuse|grant]]
+portal_mock.py BUS_NAME LOG_FILE SCREENSHOT_PNG [STREAMS [grant|refuse|hang]]
 STREAMS: "node:x,y,w,h;..." the monitors the ScreenCast part of a session gives; "refuse": the user says
-no to every remote desktop session.
+no to every remote desktop session; "hang": the user never answers.
 """
 
 import itertools
@@ -31,7 +31,7 @@ PROPS = "org.freedesktop.DBus.Properties"
 
 bus_name_arg, log_path, screenshot_path = sys.argv[1:4]
 streams_arg = sys.argv[4] if len(sys.argv) > 4 else "41:0,0,1280,1024"
-refuse_remote_desktop = len(sys.argv) > 5 and sys.argv[5] == "refuse"
+remote_desktop_answer = sys.argv[5] if len(sys.argv) > 5 else "grant"
 log_file = open(log_path, "a", buffering=1)
 shot_numbers = itertools.count(1)
 
@@ -84,12 +84,15 @@ class RemoteDesktopPart(dbus.service.Object):
         log("SelectDevices", int(options.get("types", 0)))
         return dbus.UInt32(0), dbus.Dictionary({}, signature="sv")
 
-    @dbus.service.method(RD, in_signature="ooss" + "a{sv}", out_signature="ua{sv}")
-    def Start(self, handle, session, app_id, parent, options):
+    @dbus.service.method(RD, in_signature="oossa{sv}", out_signature="ua{sv}", async_callbacks=("reply", "error"))
+    def Start(self, handle, session, app_id, parent, options, reply, error):
         log("Start")
-        if refuse_remote_desktop:
-            return dbus.UInt32(1), dbus.Dictionary({}, signature="sv")
-        return dbus.UInt32(0), dbus.Dictionary({"devices": dbus.UInt32(3), "streams": streams()}, signature="sv")
+        if remote_desktop_answer == "hang":
+            return
+        if remote_desktop_answer == "refuse":
+            reply(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
+            return
+        reply(dbus.UInt32(0), dbus.Dictionary({"devices": dbus.UInt32(3), "streams": streams()}, signature="sv"))
 
     @dbus.service.method(RD, in_signature="oa{sv}dd")
     def NotifyPointerMotion(self, session, options, dx, dy):

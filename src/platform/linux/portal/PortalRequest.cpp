@@ -1,5 +1,6 @@
 #include "platform/linux/portal/PortalRequest.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -90,6 +91,9 @@ PortalReply CallPortalRequest(const QDBusConnection& bus, const QString& interfa
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &catcher.loop, &QEventLoop::quit);
+        // The tool's exit does not wait for the user's answer (a dialog of the desktop may still be up).
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, &catcher.loop, &QEventLoop::quit);
         timer.start(timeout);
         catcher.loop.exec();
     }

@@ -25,7 +25,8 @@ struct PortalReply {
 
 // Calls a portal method that answers through a Request object: `arguments` come first, then `options`
 // with a fresh handle_token, and the Response signal of the request is awaited (subscribed before the
-// call, so that no answer is missed) in a local event loop of the calling thread, at most `timeout`.
+// call, so that no answer is missed) in a local event loop of the calling thread, at most `timeout` and
+// not beyond the application's aboutToQuit (the tool's exit waits for no answer of the user's).
 PortalReply CallPortalRequest(const QDBusConnection& bus, const QString& interface, const QString& method,
                               const QVariantList& arguments, QVariantMap options,
                               std::chrono::milliseconds timeout);
