@@ -255,6 +255,7 @@ ENGLISH = {
         "using the session's choice. ",
     "模拟输入：无法使用%1（%2），改用XTest": "Input injection: %1 cannot be used (%2), using XTest",
     "，键盘布局：%1": ", keyboard layout: %1",
+    "，键盘布局：合成器的键盘布局": ", keyboard layout: the compositor's",
     "xkbcommon无法启动": "xkbcommon cannot start",
     "无法生成键盘布局%1的键盘映射": "no keymap for the layout %1",
     "无法读取合成器的键盘映射": "the compositor's keymap cannot be read",

@@ -350,6 +350,10 @@ or: kill %1</translation>
         <source>，键盘布局：%1</source>
         <translation>, keyboard layout: %1</translation>
     </message>
+    <message>
+        <source>，键盘布局：合成器的键盘布局</source>
+        <translation>, keyboard layout: the compositor&apos;s</translation>
+    </message>
 </context>
 <context>
     <name>StringTabEncoder</name>

@@ -7,6 +7,8 @@
 
 #include "platform/linux/system/SteadyThreadClock.h"
 #include "platform/linux/wayland/InputBackend.h"
+#include "platform/linux/wayland/SessionInjectors.h"
+#include "platform/linux/wayland/WaylandConnection.h"
 #include "platform/linux/wayland/WlrootsInjectorFactory.h"
 #include "platform/linux/wayland/WlrootsVirtualDevices.h"
 #include "platform/linux/wayland/XkbCharacterMap.h"
@@ -73,6 +75,7 @@ private slots:
     void emergencyStopLetsGoOfEveryKey();
     void devicesNeedBothProtocols();
     void devicesAreMadeAnewAfterTheCompositorEnds();
+    void compositorKeymapIsTheSeatKeyboards();
     void positionsSpanTheLayout_data();
     void positionsSpanTheLayout();
 
@@ -220,6 +223,31 @@ void TestRunOnWlroots::devicesAreMadeAnewAfterTheCompositorEnds() {
     two->characterUp(U'a');
     QCOMPARE(second.inputNames(), (QStringList{"virtual keyboard", "virtual pointer"}));
     QCOMPARE(fallbackInput.texts(), QStringList());
+}
+
+// The keymap the compositor hands its clients is the one of its seat's keyboard: none on a seat without
+// one; a German keyboard's (here a virtual one) types "@" with AltGr and swaps y and z.
+void TestRunOnWlroots::compositorKeymapIsTheSeatKeyboards() {
+    if (!SwayHeadless::Installed())
+        QSKIP("sway is not installed");
+    const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+    SwayHeadless sway;
+    QVERIFY2(sway.running(), qPrintable(sway.error()));
+    qputenv("WAYLAND_DISPLAY", sway.socket());
+    QString error;
+    QVERIFY(CompositorKeymap(std::chrono::seconds(2), &error).isEmpty());
+    QCOMPARE(error, QStringLiteral("the compositor's seat has no keyboard"));
+    QVERIFY(!CompositorCharacterMap());
+
+    const std::shared_ptr<WlrootsVirtualDevices> keyboard =
+        WlrootsVirtualDevices::connect(German()->keymapText(), &error, std::chrono::seconds(2));
+    QVERIFY2(keyboard, qPrintable(error));
+    QTRY_VERIFY(!CompositorKeymap(std::chrono::seconds(2), &error).isEmpty());
+    const std::optional<XkbCharacterMap> compositors = CompositorCharacterMap();
+    qputenv("WAYLAND_DISPLAY", socket);
+    QVERIFY(compositors);
+    for (const char32_t character : {U'@', U'y', U'z', U'ä'})
+        QCOMPARE(compositors->strokesFor(character), German()->strokesFor(character));
 }
 
 void TestRunOnWlroots::positionsSpanTheLayout_data() {

@@ -2,6 +2,7 @@
 
 #include "platform/linux/portal/PortalInputInjector.h"
 #include "platform/linux/wayland/UinputInjectorFactory.h"
+#include "platform/linux/wayland/WaylandConnection.h"
 #include "platform/linux/wayland/WlrootsInjectorFactory.h"
 #include "platform/linux/wayland/XkbCharacterMap.h"
 #include "platform/linux/wayland/XkbRuleNames.h"
@@ -38,6 +39,18 @@ QString PortalEventLine(PortalSessionEvent event, const QString& detail) {
 
 } // namespace
 
+std::optional<XkbCharacterMap> CompositorCharacterMap() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    // The compositor answers at once, as its clients expect.
+    constexpr std::chrono::milliseconds CompositorAnswers{500};
+    QString error;
+    const QByteArray text = CompositorKeymap(CompositorAnswers, &error);
+    if (text.isEmpty())
+        return std::nullopt;
+    return XkbCharacterMap::fromKeymapText(text, XkbCharacterMap::LocaleOfEnvironment(), &error);
+}
+
 SessionInjectors ChooseSessionInjectors(std::optional<InputBackend> forced, std::function<PointerArea()> area,
                                         std::function<void(const QString& line)> later) {
     InputInjectorFactory xtest = []() -> std::unique_ptr<InputInjector> {
@@ -57,15 +70,19 @@ SessionInjectors ChooseSessionInjectors(std::optional<InputBackend> forced, std:
     }
     if (choice.backend != InputBackend::Uinput && choice.backend != InputBackend::Wlroots)
         return {xtest, choice.logLine};
-    const XkbRuleNames names = ConfiguredRuleNames(GatherConfiguredLayoutSources());
-    QString error;
-    std::optional<XkbCharacterMap> keymap =
-        XkbCharacterMap::fromNames(names, XkbCharacterMap::LocaleOfEnvironment(), &error);
-    if (!keymap)
-        return {
-            xtest,
-            Text::tr("模拟输入：无法使用%1（%2），改用XTest").arg(InputBackendName(choice.backend), error)};
-    const QString line = choice.logLine + Text::tr("，键盘布局：%1").arg(DescribeRuleNames(names));
+    QString line;
+    std::optional<XkbCharacterMap> keymap = CompositorCharacterMap();
+    if (keymap) {
+        line = choice.logLine + Text::tr("，键盘布局：合成器的键盘布局");
+    } else {
+        const XkbRuleNames names = ConfiguredRuleNames(GatherConfiguredLayoutSources());
+        QString error;
+        keymap = XkbCharacterMap::fromNames(names, XkbCharacterMap::LocaleOfEnvironment(), &error);
+        if (!keymap)
+            return {xtest, Text::tr("模拟输入：无法使用%1（%2），改用XTest")
+                               .arg(InputBackendName(choice.backend), error)};
+        line = choice.logLine + Text::tr("，键盘布局：%1").arg(DescribeRuleNames(names));
+    }
     auto shared = std::make_shared<const XkbCharacterMap>(std::move(*keymap));
     if (choice.backend == InputBackend::Wlroots) {
         // The compositor answers at once; one that does not within two seconds is taken for gone.

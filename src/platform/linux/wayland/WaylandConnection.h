@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +24,10 @@ bool RoundtripWithin(wl_display* display, std::chrono::milliseconds timeout);
 // connection of its own that is closed again; empty with `error` set when the compositor cannot be asked
 // within `timeout`. Any thread.
 QStringList ProbeWaylandGlobals(std::chrono::milliseconds timeout, QString* error);
+
+// The keymap the compositor hands its clients for the keyboard of its first seat (XKB text), asked on a
+// connection of its own that is closed again; empty with `error` set when the compositor has no keyboard
+// or cannot be asked within `timeout`. Any thread.
+QByteArray CompositorKeymap(std::chrono::milliseconds timeout, QString* error);
 
 } // namespace pinkeys
