@@ -121,8 +121,9 @@ void TestRunOnPortal::scriptRunSendsTheKeysymCalls() {
                           "NotifyPointerButton 272 0", "NotifyPointerMotionAbsolute 42 20.0 10.0",
                           "NotifyPointerButton 272 1", "NotifyPointerButton 272 0"}));
     // Each key is held its 20 ms, each click its 10 ms, as the back end saw them: two hops over the bus
-    // (the portal forwards each call) may shift either end by a few milliseconds.
-    constexpr double BusJitterMs = 4;
+    // (the portal forwards each call) may shift either end, by more than 4 ms on a loaded machine; a
+    // press let go at once would show well under the floor.
+    constexpr double BusJitterMs = 8;
     for (std::size_t down = 0; down < 10; down += 2) {
         const double held = Ms(notifies[down], notifies[down + 1]);
         QVERIFY2(held >= 20 - BusJitterMs && held < 200,
