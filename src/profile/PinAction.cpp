@@ -31,8 +31,9 @@ constexpr int MaxStringKeys = 18;
 constexpr int MaxMovement = 127;
 constexpr int JoystickButtons = 16;
 
-// The words of an action: blank-separated, a word in double quotes taken whole with \" for a quote.
-// Empty on an unclosed quote.
+// The words of an action: blank-separated, a word in double quotes taken whole with \" for a quote; a
+// backslash right before the quote that ends the text is itself (a quoted name may end in one). Empty
+// on an unclosed quote.
 std::optional<QStringList> Words(const QString& text, QString* error) {
     QStringList words;
     qsizetype i = 0;
@@ -46,7 +47,7 @@ std::optional<QStringList> Words(const QString& text, QString* error) {
             ++i;
             bool closed = false;
             while (i < text.size()) {
-                if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'"') {
+                if (text[i] == u'\\' && i + 2 < text.size() && text[i + 1] == u'"') {
                     word += u'"';
                     i += 2;
                 } else if (text[i] == u'"') {

@@ -34,6 +34,8 @@ private slots:
     void actions_data();
     void actions();
     void triggerKeptByKeysOnly();
+    void scriptFileNamesReadBack_data();
+    void scriptFileNamesReadBack();
     void badActions_data();
     void badActions();
     void windowSnapshots_data();
@@ -107,6 +109,28 @@ void TestPinAction::actions() {
     // The window's reading of the same settings gives the action back: the record of a pin programmed
     // from the window and from a profile say the same.
     QCOMPARE(ActionOfSettings(SettingsOfAction(action, 2, 0)), std::optional<PinAction>(action));
+}
+
+void TestPinAction::scriptFileNamesReadBack_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("canonical");
+    QTest::newRow("plain") << "script pedal.txt" << "pedal.txt" << "script pedal.txt";
+    QTest::newRow("blanks") << R"(script "my pedal.txt")" << "my pedal.txt" << R"(script "my pedal.txt")";
+    // A name with a quote in it that ends in a backslash reads back as written.
+    QTest::newRow("quote, then a backslash at the end") << R"(script 'a"b\)" << R"('a"b\)" << R"(script "'a\"b\")";
+}
+
+// A script file's name prints so that it reads back the same.
+void TestPinAction::scriptFileNamesReadBack() {
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QFETCH(QString, canonical);
+    const ActionParse parse = ParsePinAction(text);
+    QVERIFY2(parse.action, qPrintable(parse.error));
+    QCOMPARE(parse.action->scriptFile, file);
+    QCOMPARE(FormatPinAction(*parse.action), canonical);
+    QCOMPARE(ParsePinAction(canonical).action, parse.action);
 }
 
 void TestPinAction::triggerKeptByKeysOnly() {
