@@ -4,6 +4,7 @@
 // from a Pause pressed with Shift held (the emergency stop, through the real hot key) to the end of the
 // last of three runs that type capitals.
 // Run under xvfb-run with QT_QPA_PLATFORM=offscreen.
+#include "../support/BenchSupport.h"
 #include "automation/ScriptEngine.h"
 #include "core/ScriptFile.h"
 #include "device/DeviceSession.h"
@@ -39,6 +40,9 @@ using namespace pinkeys;
 using Steady = std::chrono::steady_clock;
 using Type = X11InputRecorder::Event::Type;
 
+using pinkeys::bench::HandleEventsUntil;
+using pinkeys::bench::Percentile;
+
 namespace {
 
 double Ms(Steady::duration d) {
@@ -46,27 +50,6 @@ double Ms(Steady::duration d) {
 }
 
 // Handles the GUI thread's events, without spinning, until `done` holds.
-template <class Done> void HandleEventsUntil(Done done) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(1);
-    if (!done())
-        loop.exec();
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const auto index =
-        static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
-
 void PrintErrors(const char* what, const std::vector<double>& errors) {
     std::vector<double> absolute;
     for (double e : errors)

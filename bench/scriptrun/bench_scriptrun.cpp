@@ -8,6 +8,7 @@
 // goes to the window and to a log file, as in the tool.
 // Run from a release build: QT_QPA_PLATFORM=offscreen build-release/bin/bench_scriptrun [N]
 // (N short lines instead of as many as the limit takes).
+#include "../support/BenchSupport.h"
 #include "app/LogFileWriter.h"
 #include "automation/ScriptEngine.h"
 #include "core/LogLine.h"
@@ -42,6 +43,8 @@
 #include <time.h>
 
 using namespace pinkeys;
+
+using pinkeys::bench::HandleEventsUntil;
 
 namespace {
 
@@ -147,18 +150,6 @@ TimingApplication* App() {
     return static_cast<TimingApplication*>(QCoreApplication::instance());
 }
 
-template <class Done> void HandleEventsUntil(Done done) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(5);
-    if (!done())
-        loop.exec();
-}
-
 // The tool's window, event log and log file, script engine and editor, over fakes for input, programs,
 // dialogs and both clocks.
 struct Tool {
@@ -206,7 +197,7 @@ template <class Start> Figures Measure(Tool& tool, Start start) {
     elapsed.start();
     probe.start();
     start();
-    HandleEventsUntil([&tool] { return tool.engine.runningCount() == 0; });
+    HandleEventsUntil([&tool] { return tool.engine.runningCount() == 0; }, 5);
     // What the runs logged last reaches Memo1.
     QEventLoop settle;
     QTimer::singleShot(2 * TForm1::LogFlushMs, &settle, &QEventLoop::quit);
@@ -245,7 +236,7 @@ void Scenario(const char* name, const QByteArray& bytes, int pinCode) {
         tool.dialogs.queueFileName(path);
         report("editor: load, then run", Measure(tool, [&] {
                    tool.form.btnload->click();
-                   HandleEventsUntil([&tool] { return tool.form.btnload->isEnabled(); });
+                   HandleEventsUntil([&tool] { return tool.form.btnload->isEnabled(); }, 5);
                    tool.form.btnRun->click();
                }));
         std::printf("  list rows %d, Memo1 lines %d\n", tool.form.ListBox1->count(),

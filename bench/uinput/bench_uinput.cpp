@@ -4,6 +4,7 @@
 // one with AltGr, and a click, down and up. The mock answers each write over umockdev's socket, which
 // the kernel's uinput does not: the figures are an upper bound.
 // Run under umockdev's preload library (LD_PRELOAD=libumockdev-preload.so.0).
+#include "../support/BenchSupport.h"
 #include "automation/ScriptEngine.h"
 #include "device/EventLog.h"
 #include "platform/fake/FakeClock.h"
@@ -27,37 +28,15 @@
 using namespace pinkeys;
 using Steady = std::chrono::steady_clock;
 
+using pinkeys::bench::HandleEventsUntil;
+using pinkeys::bench::Percentile;
+using pinkeys::bench::PrintPercentiles;
+
 namespace {
 
 double Ms(const input_event& from, const input_event& to) {
     return static_cast<double>(to.input_event_sec - from.input_event_sec) * 1000.0 +
            static_cast<double>(to.input_event_usec - from.input_event_usec) / 1000.0;
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const auto index =
-        static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
-
-void Print(const char* what, const std::vector<double>& values) {
-    std::printf("%-36s n=%zu  p50 %.3f ms  p99 %.3f ms\n", what, values.size(), Percentile(values, 50),
-                Percentile(values, 99));
-}
-
-template <class Done> void HandleEventsUntil(Done done) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(1);
-    if (!done())
-        loop.exec();
 }
 
 } // namespace
@@ -107,8 +86,8 @@ int main(int argc, char** argv) {
                 gaps.push_back(Ms(events[i + 2], events[i + 4]));
         }
         std::printf("key steps without delay through the script engine, %zu events\n", events.size());
-        Print("hold overshoot", holds);
-        Print("release to next press", gaps);
+        PrintPercentiles("hold overshoot", holds, 36);
+        PrintPercentiles("release to next press", gaps, 36);
         std::printf("%-36s %.3f ms\n", "one key step beyond its hold, p50",
                     Percentile(holds, 50) + Percentile(gaps, 50));
     }

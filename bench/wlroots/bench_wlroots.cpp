@@ -5,6 +5,7 @@
 // the devices and uploads the keymap) and at a later one; then the injector alone: a plain character, one
 // with AltGr, and a click, down and up, each sent at once.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_wlroots
+#include "../support/BenchSupport.h"
 #include "automation/ScriptEngine.h"
 #include "device/EventLog.h"
 #include "platform/fake/FakeClock.h"
@@ -29,36 +30,14 @@
 using namespace pinkeys;
 using Steady = std::chrono::steady_clock;
 
+using pinkeys::bench::HandleEventsUntil;
+using pinkeys::bench::Percentile;
+using pinkeys::bench::PrintPercentiles;
+
 namespace {
 
 double Ms(Steady::time_point from, Steady::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const auto index =
-        static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
-
-void Print(const char* what, const std::vector<double>& values) {
-    std::printf("%-44s n=%zu  p50 %.3f ms  p99 %.3f ms\n", what, values.size(), Percentile(values, 50),
-                Percentile(values, 99));
-}
-
-template <class Done> void HandleEventsUntil(Done done) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(1);
-    if (!done())
-        loop.exec();
 }
 
 // The devices of the runs, noting when each key call was handed over.
@@ -158,8 +137,8 @@ int main(int argc, char** argv) {
                 },
                 keptTimed));
         }
-        Print("run start to first key, new connection", cold);
-        Print("run start to first key, kept connection", warm);
+        PrintPercentiles("run start to first key, new connection", cold, 44);
+        PrintPercentiles("run start to first key, kept connection", warm, 44);
     }
 
     // 2. Key steps without delays through the script engine, on one connection.
@@ -189,8 +168,8 @@ int main(int argc, char** argv) {
                 gaps.push_back(Ms(sent[i + 1].time, sent[i + 2].time));
         }
         std::printf("key steps without delay through the script engine, %zu key events\n", sent.size());
-        Print("hold overshoot", holds);
-        Print("release to next press", gaps);
+        PrintPercentiles("hold overshoot", holds, 44);
+        PrintPercentiles("release to next press", gaps, 44);
         std::printf("%-44s %.3f ms\n", "one key step beyond its hold, p50",
                     Percentile(holds, 50) + Percentile(gaps, 50));
     }
