@@ -26,8 +26,9 @@ public:
     explicit EventLog(const Clock& clock, QObject* parent = nullptr);
 
     void write(const QString& text);
-    // A writer for any thread: the line is written on the log's thread, and dropped when the log has
-    // gone by then.
+    // A writer for any thread: the line is written on the log's thread; one still queued when the log
+    // goes is dropped. Whoever calls the writer must end before the log does (the script engine that
+    // holds it joins its runs first).
     std::function<void(const QString& text)> queuedWriter();
 
 signals:
