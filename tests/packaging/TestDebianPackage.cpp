@@ -306,6 +306,44 @@ private slots:
         QVERIFY2(events.contains(QStringLiteral("run script mode")), qPrintable(events));
     }
 
+    // `pinkeys run` of the installed copy opens a relative path in the same app folder as the window:
+    // the user's data folder, not /usr/bin.
+    void installedCommandRunsInTheDataFolder() {
+        if (!CanUseMountNamespace())
+            QSKIP("this machine gives the test no mount namespace of its own (unshare --mount --map-root-user)");
+        const QString bin = work_.filePath(QStringLiteral("run-usr-bin"));
+        const QString dataHome = work_.filePath(QStringLiteral("run-data"));
+        const QString runtime = work_.filePath(QStringLiteral("run-runtime"));
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(dataHome) && QDir().mkpath(runtime));
+        QVERIFY(QFile::copy(installed(QStringLiteral("usr/bin/pinkeys")), bin + QStringLiteral("/pinkeys")));
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString script = work_.filePath(QStringLiteral("open.txt"));
+        {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Open file/URL |notes.txt|0\r\n");
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.remove(QStringLiteral("LSAN_OPTIONS"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--mount"), QStringLiteral("--map-root-user"), QStringLiteral("sh"),
+                       QStringLiteral("-c"), QStringLiteral("mount --bind \"$0\" /usr/bin && exec /usr/bin/pinkeys run \"$1\""),
+                       bin, script});
+        QVERIFY(process.waitForFinished(30000));
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(errors.contains(dataHome + QStringLiteral("/pinkeys/notes.txt")), qPrintable(errors));
+        QVERIFY2(!errors.contains(QStringLiteral("/usr/bin/notes.txt")), qPrintable(errors));
+    }
+
     // The script that applies the udev rule to a device already plugged in.
     void runsItsInstallScript() {
         const Result control = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), package_,
