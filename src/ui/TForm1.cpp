@@ -3,6 +3,7 @@
 #include "core/LogLine.h"
 #include "core/TextUtil.h"
 #include "device/EventLog.h"
+#include "ui/BoldCaptionButton.h"
 #include "ui/ControlFactory.h"
 #include "ui/EventHooks.h"
 #include "ui/RadioGroup.h"
@@ -119,10 +120,8 @@ void TForm1::BuildTopRows() {
     Label18->hide();
     edtIRcode = MakeEdit(this, "edtIRcode");
     edtIRcode->hide();
-    Button1 = MakeButton(this, "Button1", tr("设置键值"));
-    QFont bold = Button1->font();
-    bold.setBold(true);
-    Button1->setFont(bold);
+    Button1 = new BoldCaptionButton(tr("设置键值"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     QPalette green = Button1->palette();
     green.setColor(QPalette::ButtonText, QColor(0x00, 0x80, 0x00));
     Button1->setPalette(green);

@@ -363,7 +363,6 @@ private slots:
         const QColor paleGreen = form_->cbbPIN->palette().color(QPalette::Base);
         QVERIFY(paleGreen.green() > paleGreen.red() && paleGreen.green() > paleGreen.blue());
         QVERIFY(paleGreen.lightness() > 160);
-        QVERIFY(form_->Button1->font().bold());
         const QColor green = form_->Button1->palette().color(QPalette::ButtonText);
         QVERIFY(green.green() > 100 && green.red() < 60 && green.blue() < 60);
         QVERIFY(form_->Label8->autoFillBackground());
@@ -375,6 +374,43 @@ private slots:
         QCOMPARE(form_->ProgressBar1->value(), 0);
         QVERIFY(form_->Memo1->isReadOnly());
         QCOMPARE(form_->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+
+    // "设置键值" is drawn in bold: about as much green ink as the font's bold weight draws, clearly more
+    // than its regular weight.
+    void setKeysCaptionIsBold() {
+        QPushButton* button = form_->Button1;
+        const auto inkOf = [button](const QFont& font, QPushButton* reference) {
+            QPushButton* drawn = reference ? reference : button;
+            if (reference) {
+                reference->setFont(font);
+                reference->setPalette(button->palette());
+                reference->resize(button->size());
+            }
+            const QImage image = drawn->grab().toImage();
+            int ink = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    // Green over the button's grey face: the caption's pixels, faint edges included.
+                    ink += std::max(0, c.green() - c.red()) + std::max(0, c.green() - c.blue());
+                }
+            }
+            return ink;
+        };
+        button->resize(button->sizeHint());
+        QPushButton plain(button->text());
+        QFont boldFont = button->font();
+        boldFont.setBold(true);
+        const int regular = inkOf(button->font(), &plain);
+        const int boldFace = inkOf(boldFont, &plain);
+        const int shown = inkOf(button->font(), nullptr);
+        QVERIFY2(regular > 0, "the caption draws no green ink");
+        QVERIFY2(shown > regular * 5 / 4 && shown > boldFace * 3 / 4 && shown < boldFace * 3 / 2,
+                 qPrintable(QStringLiteral("ink: regular %1, bold face %2, shown %3")
+                                .arg(regular)
+                                .arg(boldFace)
+                                .arg(shown)));
     }
 
     // A screen reader announces each field by what the window shows beside it.
