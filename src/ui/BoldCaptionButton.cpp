@@ -18,10 +18,6 @@ QSize BoldCaptionButton::sizeHint() const {
     return QPushButton::sizeHint() + QSize(Overstrike, 0);
 }
 
-QSize BoldCaptionButton::minimumSizeHint() const {
-    return QPushButton::minimumSizeHint() + QSize(Overstrike, 0);
-}
-
 // As the style draws a push button (bevel, caption, focus frame), with the caption struck twice.
 void BoldCaptionButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);

@@ -11,8 +11,8 @@ class BoldCaptionButton : public QPushButton {
 public:
     BoldCaptionButton(const QString& caption, QWidget* parent);
 
+    // One pixel wider than the caption (the button's least size follows).
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -60,10 +61,12 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         const auto equals = argument.find('=');
+        char* end = nullptr;
+        const long size = std::strtol(argument.c_str(), &end, 10);
         Icon icon;
         std::string error;
-        if (equals == std::string::npos ||
-            !ReadPng(argument.substr(equals + 1), std::stoi(argument.substr(0, equals)), icon, error)) {
+        if (equals == std::string::npos || end != argument.c_str() + equals || size <= 0 || size > 1024 ||
+            !ReadPng(argument.substr(equals + 1), static_cast<int>(size), icon, error)) {
             std::fprintf(stderr, "%s: %s\n", argv[0],
                          error.empty() ? ("bad argument " + argument).c_str() : error.c_str());
             return 1;
