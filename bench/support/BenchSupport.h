@@ -1,12 +1,13 @@
 #pragma once
-// What several benchmarks share: percentiles of measured times, and letting the event loop run until a
-// condition holds.
+// What several benchmarks share: percentiles of measured times, the mean time of a step repeated, and
+// letting the event loop run until a condition holds.
 
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -28,6 +29,15 @@ inline double Percentile(std::vector<double> values, double p) {
 inline void PrintPercentiles(const char* what, const std::vector<double>& values, int width) {
     std::printf("%-*s n=%zu  p50 %.3f ms  p99 %.3f ms\n", width, what, values.size(), Percentile(values, 50),
                 Percentile(values, 99));
+}
+
+// The mean time of one step() over `rounds` calls in a row, milliseconds.
+template <class Step> double MeanCallMs(Step step, int rounds = 2000) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        step();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+           rounds;
 }
 
 // Runs the event loop until done() holds, asking every `everyMs` milliseconds.

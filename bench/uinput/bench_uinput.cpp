@@ -29,6 +29,7 @@ using namespace pinkeys;
 using Steady = std::chrono::steady_clock;
 
 using pinkeys::bench::HandleEventsUntil;
+using pinkeys::bench::MeanCallMs;
 using pinkeys::bench::Percentile;
 using pinkeys::bench::PrintPercentiles;
 
@@ -95,24 +96,17 @@ int main(int argc, char** argv) {
     // 2. The injector alone.
     {
         KeyCodeInputInjector injector(devices, keymap, area);
-        const auto time = [](auto step) {
-            constexpr int Rounds = 2000;
-            const auto start = Steady::now();
-            for (int i = 0; i < Rounds; ++i)
-                step();
-            return std::chrono::duration<double, std::milli>(Steady::now() - start).count() / Rounds;
-        };
-        std::printf("%-36s %.4f ms\n", "character a down and up", time([&] {
+        std::printf("%-36s %.4f ms\n", "character a down and up", MeanCallMs([&] {
                         injector.characterDown(U'a');
                         injector.characterUp(U'a');
                     }));
-        std::printf("%-36s %.4f ms\n", "character @ (AltGr+Q) down and up", time([&] {
+        std::printf("%-36s %.4f ms\n", "character @ (AltGr+Q) down and up", MeanCallMs([&] {
                         injector.characterDown(U'@');
                         injector.characterUp(U'@');
                     }));
         std::printf("%-36s %.4f ms\n", "lookup of @ alone",
-                    time([&] { (void)injector.keyForCharacter(U'@'); }));
-        std::printf("%-36s %.4f ms\n", "move and click down and up", time([&] {
+                    MeanCallMs([&] { (void)injector.keyForCharacter(U'@'); }));
+        std::printf("%-36s %.4f ms\n", "move and click down and up", MeanCallMs([&] {
                         injector.movePointer(100, 100);
                         injector.leftButtonDown();
                         injector.leftButtonUp();

@@ -31,6 +31,7 @@ using namespace pinkeys;
 using Steady = std::chrono::steady_clock;
 
 using pinkeys::bench::HandleEventsUntil;
+using pinkeys::bench::MeanCallMs;
 using pinkeys::bench::Percentile;
 using pinkeys::bench::PrintPercentiles;
 
@@ -177,22 +178,15 @@ int main(int argc, char** argv) {
     // 3. The injector alone, each call sent at once.
     {
         KeyCodeInputInjector injector(devices, keymap, area);
-        const auto time = [](auto step) {
-            constexpr int Rounds = 2000;
-            const auto start = Steady::now();
-            for (int i = 0; i < Rounds; ++i)
-                step();
-            return Ms(start, Steady::now()) / Rounds;
-        };
-        std::printf("%-44s %.4f ms\n", "character a down and up", time([&] {
+        std::printf("%-44s %.4f ms\n", "character a down and up", MeanCallMs([&] {
                         injector.characterDown(U'a');
                         injector.characterUp(U'a');
                     }));
-        std::printf("%-44s %.4f ms\n", "character @ (AltGr+Q) down and up", time([&] {
+        std::printf("%-44s %.4f ms\n", "character @ (AltGr+Q) down and up", MeanCallMs([&] {
                         injector.characterDown(U'@');
                         injector.characterUp(U'@');
                     }));
-        std::printf("%-44s %.4f ms\n", "move and click down and up", time([&] {
+        std::printf("%-44s %.4f ms\n", "move and click down and up", MeanCallMs([&] {
                         injector.movePointer(100, 100);
                         injector.leftButtonDown();
                         injector.leftButtonUp();

@@ -4,6 +4,7 @@
 // around a character, a dead key before a composed one, a click scaled onto the pointer's range), every
 // key let go when the emergency stop ends a run, and the devices' end.
 #include "AutomationRig.h"
+#include "GermanKeymap.h"
 
 #include "platform/linux/system/SteadyThreadClock.h"
 #include "platform/linux/wayland/KeyCodeInputInjector.h"
@@ -46,16 +47,6 @@ QStringList Texts(const std::vector<input_event>& events) {
 double Ms(const input_event& from, const input_event& to) {
     return (to.input_event_sec - from.input_event_sec) * 1000.0 +
            (to.input_event_usec - from.input_event_usec) / 1000.0;
-}
-
-std::shared_ptr<const XkbCharacterMap> German() {
-    XkbRuleNames names;
-    names.layout = QStringLiteral("de");
-    QString error;
-    std::optional<XkbCharacterMap> map = XkbCharacterMap::fromNames(names, "C.UTF-8", &error);
-    if (!map)
-        qFatal("%s", qPrintable(error));
-    return std::make_shared<const XkbCharacterMap>(std::move(*map));
 }
 
 const PointerArea Screen1280{QRect(0, 0, 1280, 1024), QPoint(0, 0)};

@@ -4,6 +4,7 @@
 // trade places against the US layout), a click at a position, every key let go when the emergency stop
 // ends a run, and the backend chosen from what the compositor advertises.
 #include "AutomationRig.h"
+#include "GermanKeymap.h"
 
 #include "platform/linux/system/SteadyThreadClock.h"
 #include "platform/linux/wayland/InputBackend.h"
@@ -50,16 +51,6 @@ protected:
             clicks << event->position().toPoint();
     }
 };
-
-std::shared_ptr<const XkbCharacterMap> German() {
-    XkbRuleNames names;
-    names.layout = QStringLiteral("de");
-    QString error;
-    std::optional<XkbCharacterMap> map = XkbCharacterMap::fromNames(names, "C.UTF-8", &error);
-    if (!map)
-        qFatal("%s", qPrintable(error));
-    return std::make_shared<const XkbCharacterMap>(std::move(*map));
-}
 
 } // namespace
 
