@@ -1,4 +1,3 @@
-#include <QPixmap>
 #include "app/CompositionRoot.h"
 
 #include "app/AppOptions.h"
@@ -314,7 +313,6 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options, const ProgramS
     PinkeysApplication app(argc, argv);
     // kill, Ctrl+C and logout end the program as closing the main window does.
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
-    QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"), "PNG");
     // Before any text is translated: the application's name and every window speak the language.
     QString languageError;
     if (!InstallUiLanguage(app, options.language.value_or(UiLanguageFromEnvironment()), &languageError))

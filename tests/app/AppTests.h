@@ -64,6 +64,7 @@ private slots:
     void exceptionInHandlerIsShownAndToolGoesOn();
     void conversionErrorOfAClickIsShown();
     void ledConversionErrorIsShown();
+    void firstPaintNeedsNoImageDecoderNorBoldFace();
 };
 
 class TestInstanceLock : public QObject {

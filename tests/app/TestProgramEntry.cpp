@@ -18,9 +18,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -88,9 +90,10 @@ void TestProgramEntry::windowWhileTheAgentRunsSaysHowToStopIt() {
     QVERIFY(!windowsMade);
     QCOMPARE(dialogs.boxes().size(), std::size_t{1});
     QCOMPARE(dialogs.boxes()[0].kind, Kind::Message);
-    QCOMPARE(dialogs.boxes()[0].text, QStringLiteral("pinkeys 后台代理正在运行（进程 4711），窗口不能同时运行。\n"
-                                                     "请先停止它：systemctl --user stop pinkeys-agent.service\n"
-                                                     "或：kill 4711"));
+    QCOMPARE(dialogs.boxes()[0].text,
+             QStringLiteral("pinkeys 后台代理正在运行（进程 4711），窗口不能同时运行。\n"
+                            "请先停止它：systemctl --user stop pinkeys-agent.service\n"
+                            "或：kill 4711"));
     QVERIFY(guard.activatedTitles.isEmpty());
 }
 
@@ -214,6 +217,41 @@ void TestProgramEntry::ledConversionErrorIsShown() {
     QCOMPARE(device->writtenReports().size(), std::size_t{1});
     QCOMPARE(device->writtenReports()[0].left(5), QByteArray::fromHex("00300C0022"));
     QCOMPARE(dialogs.texts(Kind::Error).size(), std::size_t{1});
+}
+
+// The start of the Chinese window paints with the regular faces only and decodes no image: "设置键值"
+// is bold without the bold CJK face, the window icon is pixels of the program, and the group box
+// frames are read when they are first drawn. Each of these took megabytes and milliseconds from the
+// start when it came back.
+void TestProgramEntry::firstPaintNeedsNoImageDecoderNorBoldFace() {
+    QTemporaryDir runtime;
+    QTemporaryDir appDir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(PINKEYS_AUTOANSWER_BIN),
+                  {QStringLiteral("--app-dir"), appDir.path(), QStringLiteral("--log-file"),
+                   appDir.filePath(QStringLiteral("pinkeys.log"))});
+    const QByteArray marker = "window: first paint with ";
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(marker) ||
+                                 program.state() == QProcess::NotRunning,
+                             60000);
+    program.kill();
+    program.waitForFinished(5000);
+    const qsizetype at = errors.indexOf(marker);
+    QVERIFY2(at >= 0, errors.constData());
+    const QStringList loaded =
+        QString::fromLocal8Bit(errors.mid(at + marker.size()).split('\n').value(0)).split(QLatin1Char(' '));
+    // The Chinese captions are drawn: a CJK face is loaded.
+    QVERIFY2(!loaded.filter(QStringLiteral("CJK")).isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
+    QVERIFY2(loaded.filter(QStringLiteral("Bold")).isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
+    QVERIFY2(loaded.filter(QStringLiteral("libq")).isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
 }
 
 } // namespace pinkeys
