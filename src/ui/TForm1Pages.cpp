@@ -112,11 +112,14 @@ void TForm1::BuildPages() {
         {&tsother, "tsother", tr("其他设置"), false},
         {&tspi, "tspi", tr("批量设置"), false},
     };
+    // The captions once every page is in: the tab bar measures all its tabs at each insert.
     for (const auto& entry : pages) {
         *entry.page = new TabPage(entry.measured);
         (*entry.page)->setObjectName(QString::fromLatin1(entry.name));
-        PageControl1->addTab(*entry.page, entry.caption);
+        PageControl1->addTab(*entry.page, QString());
     }
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->setTabText(i, pages[i].caption);
     BuildKeyboardPage();
     BuildConsumerPage();
     BuildMousePage();
