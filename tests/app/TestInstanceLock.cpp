@@ -1,4 +1,5 @@
 #include "AppTests.h"
+#include "AutoAnswerProgram.h"
 
 #include "platform/linux/system/LockFileInstanceGuard.h"
 #include "platform/linux/system/UserInstanceGuard.h"
@@ -36,28 +37,6 @@ QString ReadText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
-
-// The program built for tests (pinkeys-autoanswer) on the offscreen platform, with no X display (no hot
-// key): message boxes answer at once and print themselves on stderr.
-class Program : public QProcess {
-public:
-    Program(const QString& runtimeDir, const QString& appDir, const QString& logFile) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        setProcessEnvironment(env);
-        start(QStringLiteral(PINKEYS_AUTOANSWER_BIN),
-              {QStringLiteral("--app-dir"), appDir, QStringLiteral("--log-file"), logFile});
-    }
-    ~Program() override {
-        if (state() != NotRunning) {
-            kill();
-            waitForFinished(5000);
-        }
-    }
-};
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -371,14 +350,14 @@ void TestInstanceLock::realProgram() {
     // An empty lock file, as a crash between making and writing it leaves.
     WriteFile(runtimeDir.filePath(QStringLiteral("ZENKO.lock")), {});
 
-    auto first = std::make_unique<Program>(runtimeDir.path(), appDir.path(), log);
+    auto first = std::make_unique<AutoAnswerProgram>(runtimeDir.path(), appDir.path(), log);
     QTRY_VERIFY_WITH_TIMEOUT(ReadText(log).contains(started), 30000);
     const QString lockPath = runtimeDir.filePath(QStringLiteral("ZENKO.lock"));
     if (deleteLockFile)
         QVERIFY(QFile::remove(lockPath));
 
     {
-        Program second(runtimeDir.path(), appDir.path(), log);
+        AutoAnswerProgram second(runtimeDir.path(), appDir.path(), log);
         QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 255);
@@ -392,7 +371,7 @@ void TestInstanceLock::realProgram() {
     // A crashed instance leaves its lock file behind; the next start takes it over.
     first.reset();
     QCOMPARE(QFile::exists(lockPath), !deleteLockFile);
-    Program third(runtimeDir.path(), appDir.path(), log);
+    AutoAnswerProgram third(runtimeDir.path(), appDir.path(), log);
     QTRY_COMPARE_WITH_TIMEOUT(ReadText(log).count(started), 2, 30000);
     QCOMPARE(third.state(), QProcess::Running);
 }
@@ -413,7 +392,7 @@ void TestInstanceLock::signalEndsTheProgramInOrder() {
     const QString log = appDir.filePath(QStringLiteral("events.log"));
     const QString lockPath = runtimeDir.filePath(QStringLiteral("ZENKO.lock"));
 
-    Program program(runtimeDir.path(), appDir.path(), log);
+    AutoAnswerProgram program(runtimeDir.path(), appDir.path(), log);
     QTRY_VERIFY_WITH_TIMEOUT(ReadText(log).contains(QStringLiteral("Hot key register fail!")), 30000);
     QVERIFY(QFile::exists(lockPath));
     QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signalNumber), 0);
@@ -424,7 +403,7 @@ void TestInstanceLock::signalEndsTheProgramInOrder() {
     QVERIFY(ReadText(log).endsWith(u'\n'));
 
     // The next start finds nothing in its way.
-    Program next(runtimeDir.path(), appDir.path(), log);
+    AutoAnswerProgram next(runtimeDir.path(), appDir.path(), log);
     QTRY_COMPARE_WITH_TIMEOUT(ReadText(log).count(QStringLiteral("Hot key register fail!")), 2, 30000);
 }
 

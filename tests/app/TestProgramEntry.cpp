@@ -1,4 +1,5 @@
 #include "AppTests.h"
+#include "AutoAnswerProgram.h"
 
 #include "app/PinkeysApplication.h"
 #include "app/ProgramEntry.h"
@@ -18,7 +19,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -226,24 +226,16 @@ void TestProgramEntry::ledConversionErrorIsShown() {
 void TestProgramEntry::firstPaintNeedsNoImageDecoderNorBoldFace() {
     QTemporaryDir runtime;
     QTemporaryDir appDir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(PINKEYS_AUTOANSWER_BIN),
-                  {QStringLiteral("--app-dir"), appDir.path(), QStringLiteral("--log-file"),
-                   appDir.filePath(QStringLiteral("pinkeys.log"))});
+    // The Chinese window, whatever the locale of the test.
+    QProcessEnvironment chinese;
+    chinese.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    AutoAnswerProgram program(runtime.path(), appDir.path(), appDir.filePath(QStringLiteral("pinkeys.log")),
+                              chinese);
     const QByteArray marker = "window: first paint with ";
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(marker) ||
                                  program.state() == QProcess::NotRunning,
                              60000);
-    program.kill();
-    program.waitForFinished(5000);
     const qsizetype at = errors.indexOf(marker);
     QVERIFY2(at >= 0, errors.constData());
     const QStringList loaded =

@@ -65,6 +65,15 @@ bool CanUseMountNamespace() {
                .exitCode == 0;
 }
 
+// The environment of an installed copy run with data and runtime folders of its own.
+QProcessEnvironment InstalledCopyEnvironment(const QString& dataHome, const QString& runtime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.remove(QStringLiteral("LSAN_OPTIONS"));
+    return env;
+}
+
 } // namespace
 
 class TestDebianPackage : public QObject {
@@ -268,13 +277,10 @@ private slots:
 
         const auto runAndLog = [&] {
             QFile::remove(log);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+            QProcessEnvironment env = InstalledCopyEnvironment(dataHome, runtime);
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             env.remove(QStringLiteral("DISPLAY"));
             env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-            env.remove(QStringLiteral("LSAN_OPTIONS"));
             QProcess process;
             process.setProcessEnvironment(env);
             process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -323,14 +329,11 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("Open file/URL |notes.txt|0\r\n");
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QProcessEnvironment env = InstalledCopyEnvironment(dataHome, runtime);
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.remove(QStringLiteral("LANGUAGE"));
         env.remove(QStringLiteral("LC_ALL"));
         env.remove(QStringLiteral("LC_MESSAGES"));
-        env.remove(QStringLiteral("LSAN_OPTIONS"));
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral("unshare"),
