@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <poll.h>
 
@@ -32,6 +33,9 @@ X11InputRecorder::X11InputRecorder(int x, int y, int width, int height) {
     }
     if (ready_) {
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        // Reads the keyboard map now, as a running program has: keys bound later reach it only as
+        // mapping changes, which read() applies in the order the server sent them.
+        XKeysymToKeycode(display_, XK_space);
         XSync(display_, False);
     }
 }
@@ -100,6 +104,9 @@ void X11InputRecorder::read(int timeoutMs) {
             break;
         case MapNotify:
             ready_ = ready_ || xevent.xmap.window == window_;
+            continue;
+        case MappingNotify:
+            XRefreshKeyboardMapping(&xevent.xmapping);
             continue;
         default:
             continue;
