@@ -6,7 +6,7 @@ PINKEYS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Packages needed to build and run the tool.
 PINKEYS_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
                         qt6-base-private-dev libudev-dev
-                        libx11-dev libxtst-dev libxrandr-dev libxkbcommon-dev libevdev-dev libwayland-dev libssl-dev libpng-dev libgl-dev fonts-noto-cjk libqt6svg6
+                        libx11-dev libxtst-dev libxrandr-dev libxkbcommon-dev libfontconfig-dev libevdev-dev libwayland-dev libssl-dev libpng-dev libgl-dev fonts-noto-cjk libqt6svg6
                         qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # Packages cpack needs to make the Debian package (dpkg-shlibdeps, file, strip).
 PINKEYS_PACKAGE_TOOLS=(dpkg-dev file binutils)

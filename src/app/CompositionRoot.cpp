@@ -28,6 +28,7 @@
 #include "platform/linux/devsim/DevsimHidController.h"
 #include "platform/linux/hid/HidrawController.h"
 #include "platform/linux/portal/PortalGlobalHotkey.h"
+#include "platform/linux/qt/FontConfigPreload.h"
 #include "platform/linux/qt/PortalScreenCapture.h"
 #include "platform/linux/qt/QtDialogs.h"
 #include "platform/linux/qt/QtScreenCapture.h"
@@ -200,7 +201,7 @@ private:
 
 // Makes the windows, runs the event loop until the main window is closed, and takes them down.
 int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter& logFile, Dialogs& dialogs,
-               InstanceGuard& guard, const ProgramSeams& seams) {
+               InstanceGuard& guard, const ProgramSeams& seams, FontConfigPreload& fontConfig) {
     // The seams first: whatever uses them is destroyed before them.
     SystemClock clock;
     const std::unique_ptr<HidController> controller = MakeHidController(options);
@@ -220,7 +221,9 @@ int RunWindows(PinkeysApplication& app, const AppOptions& options, LogFileWriter
         QObject::connect(&eventLog, &EventLog::recorded, &eventLog, [&logFile](const LogRecord& record) {
             logFile.writeLine(FormatLogLine(record.time, record.text));
         });
-    // The main window is made first of the windows: it is the application's main window.
+    // The main window is made first of the windows: it is the application's main window. Its first text
+    // measured needs the font configuration.
+    fontConfig.wait();
     TForm1 form(UiIsChinese, eventLog);
     PinSlots pinSlots;
     DeviceSession session(*controller, eventLog, UiIsChinese);
@@ -310,6 +313,8 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options, const ProgramS
         return BadUsageExitCode;
     }
 
+    // Loaded beside Qt's connection to the display and the set-up below.
+    FontConfigPreload fontConfig;
     PinkeysApplication app(argc, argv);
     // kill, Ctrl+C and logout end the program as closing the main window does.
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
@@ -329,9 +334,10 @@ int RunPinkeys(int& argc, char** argv, const AppOptions& options, const ProgramS
     app.setErrorDialogs(dialogs.get());
     UserInstanceGuard guard;
     guard.setRole(QString::fromLatin1(WindowRole));
-    const int exitCode = ProgramEntry(guard, *dialogs, [&app, &options, &logFile, &dialogs, &guard, &seams] {
-        return RunWindows(app, options, logFile, *dialogs, guard, seams);
-    });
+    const int exitCode =
+        ProgramEntry(guard, *dialogs, [&app, &options, &logFile, &dialogs, &guard, &seams, &fontConfig] {
+            return RunWindows(app, options, logFile, *dialogs, guard, seams, fontConfig);
+        });
     app.setErrorDialogs(nullptr);
     return exitCode;
 }
